@@ -1,0 +1,84 @@
+#pragma once
+
+// The one door to the server: one pipeline (`envoyer`) for every request, with the host check,
+// the jar's cookies, bounded waits and French failure texts.
+
+#include "entrepot.h"
+#include "erreur_api.h"
+#include "json.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace orvalune {
+
+using namespace std::chrono_literals;
+
+struct ConfigurationClient
+{
+    // Scheme and host (and port); trailing "/" are removed.
+    QString adresseBase;
+    // Trusted in addition to the system's roots.
+    QList<QSslCertificate> autoritesSupplementaires;
+    // Data folder of the store; empty: repertoireDonnees().
+    QString dossierDonnees;
+    std::chrono::milliseconds delaiConnexion = 15s;
+    // Multiplies every endpoint's wait (tests shorten them).
+    double echelleAttentes = 1.0;
+
+    // The compiled-in configuration.
+    [[nodiscard]] static ConfigurationClient compilee();
+};
+
+class ClientOrvalune : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ClientOrvalune(QObject *parent = nullptr);
+    explicit ClientOrvalune(ConfigurationClient configuration, QObject *parent = nullptr);
+    ~ClientOrvalune() override;
+
+    [[nodiscard]] const QString &adresseBase() const { return m_adresseBase; }
+    [[nodiscard]] Entrepot &entrepot() { return *m_entrepot; }
+
+    // Both give the decoded JSON object of the answer or throw ErreurApi.
+    QCoro::Task<Json> get(QString chemin, std::optional<std::chrono::milliseconds> delai = {});
+    QCoro::Task<Json> post(QString chemin, Json corps = Json::object());
+
+    QCoro::Task<Json> version();
+    QCoro::Task<Json> typesDeCompte();
+    QCoro::Task<Json> ouvrirEspace(QString code, bool seSouvenir, QString typeCompte);
+    QCoro::Task<Json> typeCodeMembre(QString membreId);
+    QCoro::Task<Json> connecterMembre(QString code, QString membreId);
+    QCoro::Task<Json> deconnecter();
+    QCoro::Task<Json> etat();
+    QCoro::Task<Json> marche();
+    QCoro::Task<Json> carte();
+
+    // Aborts every request in flight at once; no request is made afterwards.
+    void fermer();
+
+private:
+    QCoro::Task<Json> envoyer(QByteArray methode, QString chemin, std::chrono::milliseconds delai,
+                              std::optional<Json> corps);
+    [[nodiscard]] QString hoteAttendu() const;
+    [[nodiscard]] bool memeHote(const QUrl &adresse) const;
+
+    QString m_adresseBase;
+    std::unique_ptr<Entrepot> m_entrepot;
+    ConfigurationClient m_configuration;
+    QNetworkAccessManager *m_http = nullptr;
+    bool m_ferme = false;
+};
+
+} // namespace orvalune

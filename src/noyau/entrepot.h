@@ -1,0 +1,77 @@
+#pragma once
+
+// The client's only persistent state: the cookie jar and the resume record, in "temoins.json"
+// in a per-user data folder. The store never reports a failure to its callers.
+
+#include "json.h"
+#include "temoin.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace orvalune {
+
+struct Reprise
+{
+    std::optional<QString> typeCompte;
+    std::optional<QString> libelleEspace;
+    std::optional<QString> dernierMembreId;
+    std::optional<QString> dernierMembrePrenom;
+    std::optional<QString> referenceVue;
+
+    [[nodiscard]] static Reprise depuisJson(const Json &objet);
+    [[nodiscard]] Json versJson() const;
+    bool operator==(const Reprise &) const = default;
+};
+
+// The data folder: the first candidate ("APPDATA", then "USERPROFILE", then the working folder,
+// each followed by "ORVALUNE") that can be created and written, else the temporary folder.
+[[nodiscard]] QString repertoireDonnees();
+
+class Entrepot
+{
+public:
+    // Chooses the data folder at once (repertoireDonnees); does not read the file.
+    Entrepot();
+    // Uses `dossier` as the data folder as it is (tests).
+    explicit Entrepot(const QString &dossier);
+    // Waits for the writes still queued, so that the last state reaches the disk.
+    ~Entrepot();
+    Entrepot(const Entrepot &) = delete;
+    Entrepot &operator=(const Entrepot &) = delete;
+
+    [[nodiscard]] const QString &fichier() const { return m_fichier; }
+    [[nodiscard]] const QList<Temoin> &temoins() const { return m_temoins; }
+    [[nodiscard]] Reprise &reprise() { return m_reprise; }
+    [[nodiscard]] const Reprise &reprise() const { return m_reprise; }
+
+    // Loads the file at most once in the store's life.
+    QCoro::Task<> charger();
+    // Snapshots the whole store now and writes it off the UI thread; writes run one after another
+    // and each replaces the file atomically.
+    QCoro::Task<> enregistrer();
+    // Forgets every cookie and the resume record at once, then deletes the file.
+    QCoro::Task<> vider();
+
+    // The jar's two operations (see temoin.h); `ranger` starts a save without waiting when the
+    // list changed.
+    void ranger(const QUrl &adresse, const QList<QByteArray> &valeurs, const QString &hoteAttendu);
+    [[nodiscard]] std::optional<QString> enTeteCookie(const QUrl &adresse, bool https) const;
+
+private:
+    QString m_fichier;
+    QList<Temoin> m_temoins;
+    Reprise m_reprise;
+    bool m_charge = false;
+    // One thread: file operations run in the order they were started.
+    std::unique_ptr<QThreadPool> m_disque;
+};
+
+} // namespace orvalune

@@ -1,0 +1,1 @@
+#include "etat_ouverture.h"

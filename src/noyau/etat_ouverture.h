@@ -1,0 +1,129 @@
+#pragma once
+
+// The opening state: where the client stands between start-up and an open espace. One immutable
+// value, replaced as a whole by the controller (a fresh value or `copier`) and shared by
+// reference between successive states and the screens built from them.
+
+#include "modeles.h"
+#include "regle_versions.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace orvalune {
+
+// The index order is relied on: the root routes by index and `revenir` steps back by it.
+enum class EtapeOuverture {
+    verifierVersion = 0,
+    codeEspace = 1,
+    choixMembre = 2,
+    codePersonnel = 3,
+    ouvert = 4,
+    bloque = 5,
+};
+
+// Marks an argument of `copier` given as empty, for the fields that it can clear.
+struct Vider
+{
+};
+inline constexpr Vider vider{};
+
+// An argument of `copier` for a field that can be cleared: not given (the default), given as
+// empty (`vider`), or given with a value. A plain std::optional<std::optional<T>> would let
+// `= std::nullopt` silently mean "not given".
+template <typename T>
+class Effacable
+{
+public:
+    Effacable() = default;
+    Effacable(Vider) : m_donne(true) {}
+    template <typename U>
+        requires std::constructible_from<T, U &&>
+    Effacable(U &&valeur) : m_donne(true), m_valeur(T(std::forward<U>(valeur)))
+    {
+    }
+    Effacable(std::optional<T> valeur) : m_donne(true), m_valeur(std::move(valeur)) {}
+
+    [[nodiscard]] std::optional<T> appliquer(const std::optional<T> &actuel) const
+    {
+        return m_donne ? m_valeur : actuel;
+    }
+
+private:
+    bool m_donne = false;
+    std::optional<T> m_valeur;
+};
+
+class EtatOuverture;
+using EtatPartage = std::shared_ptr<const EtatOuverture>;
+
+// Arguments of `copier`, in the fields' order, so that a call reads
+//   etat->copier({.chargement = true, .message = vider, .erreur = vider})
+// For the std::optional arguments an empty argument keeps the field: those fields are never
+// cleared through `copier`.
+struct Changements
+{
+    std::optional<EtapeOuverture> etape;
+    std::optional<bool> chargement;
+    Effacable<QString> message;
+    Effacable<QString> erreur;
+    std::optional<QList<TypeDeCompte>> types;
+    std::optional<Espace> espace;
+    std::optional<QList<Membre>> membres;
+    std::optional<Membre> membreChoisi;
+    Effacable<qint64> longueurCodePersonnel;
+    std::optional<DecisionMiseAJour> miseAJour;
+    std::optional<QString> referenceServie;
+};
+
+class EtatOuverture
+{
+public:
+    // Every field given; lists always hold a list.
+    EtatOuverture(EtapeOuverture etape, bool chargement, std::optional<QString> message,
+                  std::optional<QString> erreur, QList<TypeDeCompte> types,
+                  std::optional<Espace> espace, QList<Membre> membres,
+                  std::optional<Membre> membreChoisi, std::optional<qint64> longueurCodePersonnel,
+                  std::optional<DecisionMiseAJour> miseAJour,
+                  std::optional<QString> referenceServie);
+
+    // Step verifierVersion, not loading, empty lists, every other field empty.
+    [[nodiscard]] static EtatPartage initial();
+
+    [[nodiscard]] EtatPartage copier(const Changements &changements = {}) const;
+
+    [[nodiscard]] EtapeOuverture etape() const { return m_etape; }
+    [[nodiscard]] bool chargement() const { return m_chargement; }
+    [[nodiscard]] const std::optional<QString> &message() const { return m_message; }
+    [[nodiscard]] const std::optional<QString> &erreur() const { return m_erreur; }
+    [[nodiscard]] const QList<TypeDeCompte> &types() const { return m_types; }
+    [[nodiscard]] const std::optional<Espace> &espace() const { return m_espace; }
+    [[nodiscard]] const QList<Membre> &membres() const { return m_membres; }
+    [[nodiscard]] const std::optional<Membre> &membreChoisi() const { return m_membreChoisi; }
+    [[nodiscard]] std::optional<qint64> longueurCodePersonnel() const
+    {
+        return m_longueurCodePersonnel;
+    }
+    [[nodiscard]] const std::optional<DecisionMiseAJour> &miseAJour() const { return m_miseAJour; }
+    [[nodiscard]] const std::optional<QString> &referenceServie() const { return m_referenceServie; }
+
+    bool operator==(const EtatOuverture &) const = default;
+
+private:
+    EtapeOuverture m_etape;
+    bool m_chargement;
+    std::optional<QString> m_message;
+    std::optional<QString> m_erreur;
+    QList<TypeDeCompte> m_types;
+    std::optional<Espace> m_espace;
+    QList<Membre> m_membres;
+    std::optional<Membre> m_membreChoisi;
+    std::optional<qint64> m_longueurCodePersonnel;
+    std::optional<DecisionMiseAJour> m_miseAJour;
+    std::optional<QString> m_referenceServie;
+};
+
+} // namespace orvalune

@@ -1,0 +1,258 @@
+#pragma once
+
+// Records read from the server's JSON, and the lenient readers behind them. Reading never fails:
+// a missing key, a null, a value of the wrong kind or an unparsable text gives an empty value or
+// a fixed default. Records are immutable values (their QStrings and lists are implicitly shared,
+// so copies are cheap) and are gadgets so that screens can read their fields from QML; a field
+// that can be absent is exposed to QML as a QVariant that is null when absent.
+
+#include "json.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace orvalune {
+
+// ---- Lenient readers ------------------------------------------------------------------------
+
+// null → none; otherwise the value's text form trimmed (a decimal in its shortest round-trip
+// form with at least one decimal, a list or object as compact JSON), none when blank.
+[[nodiscard]] std::optional<QString> texte(const Json &valeur);
+// Integer unchanged; decimal truncated toward zero (saturating, NaN → 0); otherwise the text
+// form parsed as a whole number (sign, decimal digits or 0x…, blanks around), 0 when it does not
+// parse or does not fit.
+[[nodiscard]] qint64 entier(const Json &valeur);
+// Any number as a double; otherwise the text form parsed with a point and optional exponent.
+[[nodiscard]] double decimal(const Json &valeur);
+// true, 1, 1.0, "1" and "true" (exactly) only.
+[[nodiscard]] bool booleen(const Json &valeur);
+// The object itself (keys are always texts in JSON), or an empty object.
+[[nodiscard]] Json carteDe(const Json &valeur);
+// The objects of a list, in order; anything else gives an empty list.
+[[nodiscard]] QList<Json> listeDeCartes(const Json &valeur);
+// First grapheme cluster of the trimmed name in upper case, or "?".
+[[nodiscard]] QString initialeDe(const QString &nom);
+
+// The value under `cle` when `objet` is an object that holds it; null otherwise.
+[[nodiscard]] const Json &champ(const Json &objet, const char *cle);
+
+// ---- Records --------------------------------------------------------------------------------
+
+class TypeDeCompte
+{
+    Q_GADGET
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString libelle READ libelle CONSTANT)
+public:
+    TypeDeCompte() = default;
+    TypeDeCompte(QString id, QString libelle);
+    [[nodiscard]] static TypeDeCompte depuisJson(const Json &objet);
+
+    [[nodiscard]] const QString &id() const { return m_id; }
+    [[nodiscard]] const QString &libelle() const { return m_libelle; }
+    bool operator==(const TypeDeCompte &) const = default;
+
+private:
+    QString m_id;
+    QString m_libelle;
+};
+
+class Espace
+{
+    Q_GADGET
+    Q_PROPERTY(QString libelle READ libelle CONSTANT)
+    Q_PROPERTY(QString typeCompte READ typeCompte CONSTANT)
+public:
+    Espace() = default;
+    // Reads the "espace" member of the whole answer; none when its "id" reads as no text.
+    [[nodiscard]] static std::optional<Espace> depuisJson(const Json &reponse);
+
+    [[nodiscard]] const QString &libelle() const { return m_libelle; }
+    [[nodiscard]] const QString &typeCompte() const { return m_typeCompte; }
+    [[nodiscard]] bool ouvreLApplicationFamiliale() const;
+    bool operator==(const Espace &) const = default;
+
+private:
+    QString m_libelle;
+    QString m_typeCompte;
+};
+
+class Membre
+{
+    Q_GADGET
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString prenom READ prenom CONSTANT)
+    Q_PROPERTY(QVariant role READ roleQml CONSTANT)
+    Q_PROPERTY(bool admin READ admin CONSTANT)
+    Q_PROPERTY(bool aUnCode READ aUnCode CONSTANT)
+    Q_PROPERTY(QString initiale READ initiale CONSTANT)
+public:
+    Membre() = default;
+    [[nodiscard]] static std::optional<Membre> depuisJson(const Json &objet);
+
+    [[nodiscard]] const QString &id() const { return m_id; }
+    [[nodiscard]] const QString &prenom() const { return m_prenom; }
+    [[nodiscard]] const std::optional<QString> &role() const { return m_role; }
+    [[nodiscard]] bool admin() const { return m_admin; }
+    [[nodiscard]] bool aUnCode() const { return m_aUnCode; }
+    [[nodiscard]] QString initiale() const { return initialeDe(m_prenom); }
+    bool operator==(const Membre &) const = default;
+
+private:
+    [[nodiscard]] QVariant roleQml() const;
+
+    QString m_id;
+    QString m_prenom;
+    std::optional<QString> m_role;
+    bool m_admin = false;
+    bool m_aUnCode = true;
+};
+
+class OuvertureEspace
+{
+public:
+    // None exactly when Espace::depuisJson gives none for the same answer.
+    [[nodiscard]] static std::optional<OuvertureEspace> depuisJson(const Json &reponse);
+
+    [[nodiscard]] const Espace &espace() const { return m_espace; }
+    [[nodiscard]] const QList<Membre> &membres() const { return m_membres; }
+    [[nodiscard]] bool appareilMemorise() const { return m_appareilMemorise; }
+
+private:
+    Espace m_espace;
+    QList<Membre> m_membres;
+    bool m_appareilMemorise = false;
+};
+
+class Profil
+{
+    Q_GADGET
+    Q_PROPERTY(QString prenom READ prenom CONSTANT)
+    Q_PROPERTY(QVariant age READ ageQml CONSTANT)
+    Q_PROPERTY(QString deviseAffichage READ deviseAffichage CONSTANT)
+    Q_PROPERTY(QString initiale READ initiale CONSTANT)
+public:
+    Profil() = default;
+    [[nodiscard]] static std::optional<Profil> depuisJson(const Json &objet);
+
+    [[nodiscard]] const QString &prenom() const { return m_prenom; }
+    [[nodiscard]] std::optional<qint64> age() const { return m_age; }
+    [[nodiscard]] const QString &deviseAffichage() const { return m_deviseAffichage; }
+    [[nodiscard]] QString initiale() const { return initialeDe(m_prenom); }
+    bool operator==(const Profil &) const = default;
+
+private:
+    [[nodiscard]] QVariant ageQml() const;
+
+    QString m_prenom;
+    std::optional<qint64> m_age;
+    QString m_deviseAffichage;
+};
+
+class Pouvoirs
+{
+    Q_GADGET
+    Q_PROPERTY(bool administrateur READ administrateur CONSTANT)
+    Q_PROPERTY(bool pouvoirsBancaires READ pouvoirsBancaires CONSTANT)
+    Q_PROPERTY(bool mineur READ mineur CONSTANT)
+    Q_PROPERTY(bool photoReelleAutorisee READ photoReelleAutorisee CONSTANT)
+    Q_PROPERTY(QVariant offre READ offreQml CONSTANT)
+    Q_PROPERTY(QVariant role READ roleQml CONSTANT)
+public:
+    Pouvoirs() = default;
+    [[nodiscard]] static Pouvoirs depuisJson(const Json &valeur);
+
+    [[nodiscard]] bool administrateur() const { return m_administrateur; }
+    [[nodiscard]] bool pouvoirsBancaires() const { return m_pouvoirsBancaires; }
+    [[nodiscard]] bool mineur() const { return m_mineur; }
+    [[nodiscard]] bool photoReelleAutorisee() const { return m_photoReelleAutorisee; }
+    [[nodiscard]] const std::optional<QString> &offre() const { return m_offre; }
+    [[nodiscard]] const std::optional<QString> &role() const { return m_role; }
+    bool operator==(const Pouvoirs &) const = default;
+
+private:
+    [[nodiscard]] QVariant offreQml() const;
+    [[nodiscard]] QVariant roleQml() const;
+
+    bool m_administrateur = false;
+    bool m_pouvoirsBancaires = false;
+    bool m_mineur = false;
+    bool m_photoReelleAutorisee = false;
+    std::optional<QString> m_offre;
+    std::optional<QString> m_role;
+};
+
+class Instrument
+{
+    Q_GADGET
+    Q_PROPERTY(QString symbole READ symbole CONSTANT)
+    Q_PROPERTY(QString nom READ nom CONSTANT)
+    Q_PROPERTY(double prix READ prix CONSTANT)
+    Q_PROPERTY(QVariant variation READ variationQml CONSTANT)
+    Q_PROPERTY(QVariant secteur READ secteurQml CONSTANT)
+public:
+    Instrument() = default;
+    [[nodiscard]] static std::optional<Instrument> depuisJson(const Json &objet);
+
+    [[nodiscard]] const QString &symbole() const { return m_symbole; }
+    [[nodiscard]] const QString &nom() const { return m_nom; }
+    [[nodiscard]] double prix() const { return m_prix; }
+    [[nodiscard]] std::optional<double> variation() const { return m_variation; }
+    [[nodiscard]] const std::optional<QString> &secteur() const { return m_secteur; }
+    bool operator==(const Instrument &) const = default;
+
+private:
+    [[nodiscard]] QVariant variationQml() const;
+    [[nodiscard]] QVariant secteurQml() const;
+
+    QString m_symbole;
+    QString m_nom;
+    double m_prix = 0;
+    std::optional<double> m_variation;
+    std::optional<QString> m_secteur;
+};
+
+class CarteBancaire
+{
+    Q_GADGET
+    Q_PROPERTY(QVariant numeroMasque READ numeroMasqueQml CONSTANT)
+    Q_PROPERTY(QVariant titulaire READ titulaireQml CONSTANT)
+    Q_PROPERTY(QVariant etat READ etatQml CONSTANT)
+    Q_PROPERTY(QVariant plafond READ plafondQml CONSTANT)
+    Q_PROPERTY(QVariant depense READ depenseQml CONSTANT)
+    Q_PROPERTY(QVariant geler READ gelerQml CONSTANT)
+    Q_PROPERTY(bool gelee READ gelee CONSTANT)
+public:
+    CarteBancaire() = default;
+    [[nodiscard]] static CarteBancaire depuisJson(const Json &valeur);
+
+    [[nodiscard]] const std::optional<QString> &numeroMasque() const { return m_numeroMasque; }
+    [[nodiscard]] const std::optional<QString> &titulaire() const { return m_titulaire; }
+    [[nodiscard]] const std::optional<QString> &etat() const { return m_etat; }
+    [[nodiscard]] std::optional<double> plafond() const { return m_plafond; }
+    [[nodiscard]] std::optional<double> depense() const { return m_depense; }
+    [[nodiscard]] std::optional<bool> geler() const { return m_geler; }
+    [[nodiscard]] bool gelee() const;
+    bool operator==(const CarteBancaire &) const = default;
+
+private:
+    [[nodiscard]] QVariant numeroMasqueQml() const;
+    [[nodiscard]] QVariant titulaireQml() const;
+    [[nodiscard]] QVariant etatQml() const;
+    [[nodiscard]] QVariant plafondQml() const;
+    [[nodiscard]] QVariant depenseQml() const;
+    [[nodiscard]] QVariant gelerQml() const;
+
+    std::optional<QString> m_numeroMasque;
+    std::optional<QString> m_titulaire;
+    std::optional<QString> m_etat;
+    std::optional<double> m_plafond;
+    std::optional<double> m_depense;
+    std::optional<bool> m_geler;
+};
+
+} // namespace orvalune

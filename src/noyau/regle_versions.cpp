@@ -1,0 +1,1 @@
+#include "regle_versions.h"
