@@ -1,0 +1,34 @@
+pragma Singleton
+import QtQuick
+
+// The palette, by role, and the settings of the controls. Screens name colours by role only.
+QtObject {
+    readonly property color bleuNuit: "#FF0A1931"        // background navy
+    readonly property color or: "#FFD4AF37"              // brand gold
+    readonly property color orClair: "#FFE8C766"         // light gold
+    readonly property color surfaceCarte: "#FF0F2245"    // card surface
+    readonly property color fondChamp: "#FF14294F"       // field fill
+    readonly property color texteClair: "#FFE9EEF7"      // light text
+    readonly property color cremeTitre: "#FFFFF8E7"      // headline cream
+    readonly property color texteAttenue: "#FFA9B7CE"    // muted text
+    readonly property color texteEstompe: "#FF7C8CA6"    // dim text
+    readonly property color rougeErreur: "#FFEF4444"     // error red
+    readonly property color ambreAlerte: "#FFF59E0B"     // warning amber
+    readonly property color cyanInfo: "#FF06B6D4"        // information cyan
+    readonly property color filetOr: "#38D4AF37"         // gold hairline
+    readonly property color separateur: "#22FFFFFF"      // divider
+    readonly property color vertGain: "#FF10B981"        // gain green (connected espace)
+
+    // Control settings.
+    readonly property int rayonCarte: 16
+    readonly property int rayonChamp: 10
+    readonly property int rayonBouton: 12
+    readonly property int hauteurMinBoutonContour: 48
+    readonly property color bordBoutonContour: "#55D4AF37"   // brand gold at alpha 0x55
+    readonly property int largeurMaxColonne: 520
+
+    // Same colour at another opacity (0..1), for tints of a role.
+    function teinte(couleur, opacite) {
+        return Qt.rgba(couleur.r, couleur.g, couleur.b, opacite)
+    }
+}
