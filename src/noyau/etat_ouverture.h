@@ -10,8 +10,11 @@
 #include <QList>
 #include <QString>
 
+#include <concepts>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace orvalune {
 
@@ -31,17 +34,26 @@ struct Vider
 };
 inline constexpr Vider vider{};
 
+namespace detail {
+// A value that converts without loss: `.longueurCodePersonnel = 4.7` must not quietly become 4.
+template <typename T, typename U>
+concept convertibleSansPerte =
+    std::constructible_from<T, U &&> &&
+    (!std::is_arithmetic_v<T> || requires(U &&valeur) { T{std::forward<U>(valeur)}; });
+} // namespace detail
+
 // An argument of `copier` for a field that can be cleared: not given (the default), given as
-// empty (`vider`), or given with a value. A plain std::optional<std::optional<T>> would let
-// `= std::nullopt` silently mean "not given".
+// empty (`vider`, or an empty std::optional), or given with a value. A plain
+// std::optional<std::optional<T>> would let `= std::nullopt` silently mean "not given"; for the
+// same reason the default constructor is explicit, so that `.erreur = {}` does not compile.
 template <typename T>
 class Effacable
 {
 public:
-    Effacable() = default;
+    explicit Effacable() = default;
     Effacable(Vider) : m_donne(true) {}
     template <typename U>
-        requires std::constructible_from<T, U &&>
+        requires detail::convertibleSansPerte<T, U>
     Effacable(U &&valeur) : m_donne(true), m_valeur(T(std::forward<U>(valeur)))
     {
     }
@@ -57,26 +69,52 @@ private:
     std::optional<T> m_valeur;
 };
 
+// An argument of `copier` for a field that is never cleared: a value replaces the field, no value
+// (not given, std::nullopt or an empty std::optional) keeps it. The default constructor is
+// explicit because `.membres = {}` reads as "the empty list", which replaces the list: that must
+// be written `QList<Membre>{}`, and `.etape = {}` or `.chargement = {}` must name their value.
+template <typename T>
+class Remplacant
+{
+public:
+    explicit Remplacant() = default;
+    Remplacant(std::nullopt_t) {}
+    template <typename U>
+        requires detail::convertibleSansPerte<T, U>
+    Remplacant(U &&valeur) : m_valeur(T(std::forward<U>(valeur)))
+    {
+    }
+    Remplacant(std::optional<T> valeur) : m_valeur(std::move(valeur)) {}
+
+    [[nodiscard]] T appliquer(const T &actuel) const { return m_valeur.value_or(actuel); }
+    [[nodiscard]] std::optional<T> appliquer(const std::optional<T> &actuel) const
+    {
+        return m_valeur ? m_valeur : actuel;
+    }
+
+private:
+    std::optional<T> m_valeur;
+};
+
 class EtatOuverture;
 using EtatPartage = std::shared_ptr<const EtatOuverture>;
 
 // Arguments of `copier`, in the fields' order, so that a call reads
 //   etat->copier({.chargement = true, .message = vider, .erreur = vider})
-// For the std::optional arguments an empty argument keeps the field: those fields are never
-// cleared through `copier`.
+// `{}` is refused for every field: say `vider`, or the value meant.
 struct Changements
 {
-    std::optional<EtapeOuverture> etape;
-    std::optional<bool> chargement;
-    Effacable<QString> message;
-    Effacable<QString> erreur;
-    std::optional<QList<TypeDeCompte>> types;
-    std::optional<Espace> espace;
-    std::optional<QList<Membre>> membres;
-    std::optional<Membre> membreChoisi;
-    Effacable<qint64> longueurCodePersonnel;
-    std::optional<DecisionMiseAJour> miseAJour;
-    std::optional<QString> referenceServie;
+    Remplacant<EtapeOuverture> etape{};
+    Remplacant<bool> chargement{};
+    Effacable<QString> message{};
+    Effacable<QString> erreur{};
+    Remplacant<QList<TypeDeCompte>> types{};
+    Remplacant<Espace> espace{};
+    Remplacant<QList<Membre>> membres{};
+    Remplacant<Membre> membreChoisi{};
+    Effacable<qint64> longueurCodePersonnel{};
+    Remplacant<DecisionMiseAJour> miseAJour{};
+    Remplacant<QString> referenceServie{};
 };
 
 class EtatOuverture
