@@ -1,1 +1,212 @@
 #include "regle_versions.h"
+
+#include "modeles.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
+
+namespace orvalune {
+
+namespace {
+
+// Every text entry of the answer is read alike: null and blank texts count as missing, numbers
+// and booleans as their text form, lists and objects as their compact JSON.
+std::optional<QString> texteOuNull(const Json &valeur)
+{
+    return texte(valeur);
+}
+
+std::optional<qint64> lireNombre(std::string_view chiffres)
+{
+    if (chiffres.empty())
+        return std::nullopt;
+    for (const char c : chiffres) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    qint64 nombre = 0;
+    const auto resultat =
+        std::from_chars(chiffres.data(), chiffres.data() + chiffres.size(), nombre);
+    if (resultat.ec != std::errc() || resultat.ptr != chiffres.data() + chiffres.size())
+        return std::nullopt; // beyond 64 bits: unreadable rather than wrapped
+    return nombre;
+}
+
+QVariant versQml(const std::optional<QString> &valeur)
+{
+    return valeur ? QVariant(*valeur) : QVariant();
+}
+
+} // namespace
+
+std::optional<std::array<qint64, 3>> lire(const std::optional<QString> &version)
+{
+    // Trimmed exactly as the server's texts are; only ASCII digits and dots can follow.
+    const auto rognee = texteOuNull(Json(version.value_or(QString()).toStdString()));
+    if (!rognee)
+        return std::nullopt;
+    const std::string octets = rognee->toStdString();
+    const std::string_view vue = octets;
+
+    const auto premierPoint = vue.find('.');
+    if (premierPoint == std::string_view::npos)
+        return std::nullopt;
+    const auto secondPoint = vue.find('.', premierPoint + 1);
+    if (secondPoint == std::string_view::npos)
+        return std::nullopt;
+    // A third dot lands in the last run, which then fails the digit check.
+    const auto majeur = lireNombre(vue.substr(0, premierPoint));
+    const auto mineur = lireNombre(vue.substr(premierPoint + 1, secondPoint - premierPoint - 1));
+    const auto correctif = lireNombre(vue.substr(secondPoint + 1));
+    if (!majeur || !mineur || !correctif)
+        return std::nullopt;
+    return std::array<qint64, 3>{*majeur, *mineur, *correctif};
+}
+
+std::optional<int> comparerVersions(const std::optional<QString> &autre)
+{
+    const auto application = lire(QString::fromLatin1(versionApplication));
+    const auto lue = lire(autre);
+    if (!application || !lue)
+        return std::nullopt;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if ((*application)[i] != (*lue)[i])
+            return (*application)[i] < (*lue)[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+DecisionMiseAJour deciderMiseAJour(const Json &reponse)
+{
+    const Json &miseAJour = champ(reponse, "mise_a_jour");
+    const Json objet = miseAJour.is_object() ? miseAJour : Json::object();
+    const Json &ouTelecharger = champ(objet, "ou_telecharger");
+    const Json telechargement = ouTelecharger.is_object() ? ouTelecharger : Json::object();
+
+    QStringList refus;
+    if (const Json &liste = champ(objet, "refus"); liste.is_array()) {
+        for (const Json &element : liste) {
+            if (auto lu = texteOuNull(element))
+                refus.append(std::move(*lu));
+        }
+    }
+
+    const QString nature = texteOuNull(champ(objet, "nature")).value_or(u"aucune"_s);
+    const QString natureDeclaree = texteOuNull(champ(objet, "nature_declaree")).value_or(nature);
+    const auto motifMiseAJour = texteOuNull(champ(objet, "motif"));
+    const auto failleMiseAJour = texteOuNull(champ(objet, "faille_permettrait"));
+    const auto messageServeur = texteOuNull(champ(objet, "message"));
+
+    const auto versionSite = texteOuNull(champ(reponse, "version"));
+    const auto minimum = texteOuNull(champ(reponse, "version_minimale_securite"));
+
+    DecisionMiseAJour decision;
+    decision.m_versionServie = versionSite;
+    decision.m_refus = refus;
+
+    const auto lireLiens = [&] {
+        decision.m_lienAndroid = texteOuNull(champ(telechargement, "android"));
+        decision.m_lienWindows = texteOuNull(champ(telechargement, "windows"));
+        decision.m_lienWeb = texteOuNull(champ(telechargement, "web"));
+    };
+
+    if (minimum && comparerVersions(minimum).value_or(0) < 0) {
+        const Json &motifMinimum = champ(reponse, "version_minimale_securite_motif");
+        const auto motif = texteOuNull(champ(motifMinimum, "motif"));
+        const auto faille = texteOuNull(champ(motifMinimum, "faille_permettrait"));
+        decision.m_verdict = VerdictMiseAJour::imposer;
+        decision.m_titre = u"Mise à jour nécessaire"_s;
+        decision.m_message = u"Cette version de l’application ne peut plus être utilisée. "
+                             u"Une version corrigée est disponible."_s;
+        decision.m_motif = motif ? motif : motifMiseAJour;
+        decision.m_faillePermettrait = faille ? faille : failleMiseAJour;
+        lireLiens();
+        decision.m_versionMinimaleSecurite = minimum;
+        return decision;
+    }
+
+    if (nature == u"aucune"_s) {
+        decision.m_verdict = VerdictMiseAJour::rien;
+        decision.m_titre = u"À jour"_s;
+        return decision;
+    }
+
+    // Only the JSON value true: a text "true" or a 1 from a careless server must not lock anyone
+    // out of the application.
+    const bool fermeture = champ(objet, "peut_fermer_session").is_boolean() &&
+                           champ(objet, "peut_fermer_session").get<bool>();
+    decision.m_verdict = fermeture ? VerdictMiseAJour::imposer : VerdictMiseAJour::proposer;
+    if (fermeture)
+        decision.m_titre = u"Mise à jour de sécurité"_s;
+    else if (natureDeclaree == u"securite"_s)
+        decision.m_titre = u"Mise à jour recommandée"_s;
+    else
+        decision.m_titre = u"Mise à jour disponible"_s;
+    if (messageServeur)
+        decision.m_message = *messageServeur;
+    else if (fermeture)
+        decision.m_message = u"Une mise à jour de sécurité est disponible. Elle corrige un défaut "
+                             u"qui peut mettre vos données en danger."_s;
+    else
+        decision.m_message = u"Une nouvelle version de ORVALUNE est disponible."_s;
+    decision.m_motif = motifMiseAJour;
+    if (fermeture)
+        decision.m_faillePermettrait = failleMiseAJour;
+    lireLiens();
+    decision.m_versionMinimaleSecurite = minimum;
+    return decision;
+}
+
+QString DecisionMiseAJour::nomVerdict() const
+{
+    switch (m_verdict) {
+    case VerdictMiseAJour::rien:
+        return u"rien"_s;
+    case VerdictMiseAJour::proposer:
+        return u"proposer"_s;
+    case VerdictMiseAJour::imposer:
+        return u"imposer"_s;
+    }
+    return u"rien"_s;
+}
+
+QVariant DecisionMiseAJour::motifQml() const
+{
+    return versQml(m_motif);
+}
+
+QVariant DecisionMiseAJour::faillePermettraitQml() const
+{
+    return versQml(m_faillePermettrait);
+}
+
+QVariant DecisionMiseAJour::lienAndroidQml() const
+{
+    return versQml(m_lienAndroid);
+}
+
+QVariant DecisionMiseAJour::lienWindowsQml() const
+{
+    return versQml(m_lienWindows);
+}
+
+QVariant DecisionMiseAJour::lienWebQml() const
+{
+    return versQml(m_lienWeb);
+}
+
+QVariant DecisionMiseAJour::versionServieQml() const
+{
+    return versQml(m_versionServie);
+}
+
+QVariant DecisionMiseAJour::versionMinimaleSecuriteQml() const
+{
+    return versQml(m_versionMinimaleSecurite);
+}
+
+} // namespace orvalune
