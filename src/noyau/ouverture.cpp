@@ -1,1 +1,397 @@
 #include "ouverture.h"
+
+#include "configuration.h"
+
+#include <exception>
+#include <utility>
+
+namespace orvalune {
+
+namespace {
+
+// The outcome of one request: the answer, or the French sentence to show.
+struct Resultat
+{
+    std::optional<Json> reponse;
+    QString echec;
+};
+
+// Every failure reaches the state as a sentence, so that no operation can leave `chargement` set
+// for good: the client turns what it knows into ErreurApi, anything else gets a plain sentence.
+// The client is taken as a QPointer: it may be gone by the time an operation asks.
+template <typename... Parametres, typename... Arguments>
+QCoro::Task<Resultat> tenter(QPointer<ClientOrvalune> client,
+                             QCoro::Task<Json> (ClientOrvalune::*requete)(Parametres...),
+                             Arguments... arguments)
+{
+    Resultat resultat;
+    if (!client) {
+        resultat.echec = QStringLiteral("Le client est fermé : demande impossible.");
+        co_return resultat;
+    }
+    try {
+        Json reponse = co_await (client.data()->*requete)(std::move(arguments)...);
+        resultat.reponse = std::move(reponse);
+    } catch (const ErreurApi &erreur) {
+        resultat.echec = erreur.message();
+    } catch (const std::exception &) {
+        resultat.echec = QStringLiteral("Une erreur inattendue a interrompu la demande.");
+    }
+    co_return resultat;
+}
+
+template <typename T>
+QVariantList versListeQml(const QList<T> &liste)
+{
+    QVariantList resultat;
+    resultat.reserve(liste.size());
+    for (const T &element : liste)
+        resultat.append(QVariant::fromValue(element));
+    return resultat;
+}
+
+template <typename T>
+QVariant versQml(const std::optional<T> &valeur)
+{
+    return valeur ? QVariant::fromValue(*valeur) : QVariant();
+}
+
+} // namespace
+
+Ouverture::Ouverture(ClientOrvalune *client, QObject *parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_etat(EtatOuverture::initial())
+{
+}
+
+QList<TypeDeCompte> Ouverture::typesDeSecours()
+{
+    static const QList<TypeDeCompte> types{
+        {QStringLiteral("familial"), QStringLiteral("Famille")},
+        {QStringLiteral("individuel"), QStringLiteral("Individuel")},
+        {QStringLiteral("universitaire"), QStringLiteral("Université")},
+        {QStringLiteral("associatif"), QStringLiteral("Association")},
+        {QStringLiteral("scolaire"), QStringLiteral("École")},
+    };
+    return types;
+}
+
+QString Ouverture::versionApplication()
+{
+    return QString::fromLatin1(orvalune::versionApplication);
+}
+
+void Ouverture::remplacer(EtatPartage etat)
+{
+    m_etat = std::move(etat);
+}
+
+void Ouverture::remplacerEtNotifier(EtatPartage etat)
+{
+    remplacer(std::move(etat));
+    Q_EMIT change();
+}
+
+QCoro::Task<> Ouverture::demarrer()
+{
+    QPointer<Ouverture> moi(this);
+    remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::verifierVersion,
+                                        .chargement = true,
+                                        .message = vider,
+                                        .erreur = vider}));
+
+    QPointer<ClientOrvalune> client = m_client;
+    if (client)
+        co_await client->entrepot().charger();
+    if (!moi)
+        co_return;
+
+    const Resultat version = co_await tenter(client, &ClientOrvalune::version);
+    if (!moi)
+        co_return;
+    if (version.reponse) {
+        const DecisionMiseAJour decision = deciderMiseAJour(*version.reponse);
+        std::optional<QString> reference;
+        if (const Json &brute = champ(*version.reponse, "reference");
+            brute.is_string() && !brute.get_ref<const std::string &>().empty())
+            reference = QString::fromStdString(brute.get<std::string>());
+
+        if (client) {
+            client->entrepot().reprise().referenceVue = reference;
+            co_await client->entrepot().enregistrer();
+            if (!moi)
+                co_return;
+        }
+        if (decision.verdict() == VerdictMiseAJour::imposer) {
+            remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::bloque,
+                                                .chargement = false,
+                                                .miseAJour = decision,
+                                                .referenceServie = reference}));
+            co_return;
+        }
+        remplacer(m_etat->copier({.miseAJour = decision, .referenceServie = reference}));
+    } else {
+        // A failed check does not block: the espace code screen shows it as information.
+        remplacer(m_etat->copier({.message = version.echec}));
+    }
+    co_await chargerTypes();
+}
+
+QCoro::Task<> Ouverture::chargerTypes()
+{
+    QPointer<Ouverture> moi(this);
+    remplacerEtNotifier(m_etat->copier({.chargement = true, .erreur = vider}));
+
+    const Resultat resultat = co_await tenter(m_client, &ClientOrvalune::typesDeCompte);
+    if (!moi)
+        co_return;
+    if (resultat.reponse) {
+        const Json &page = champ(*resultat.reponse, "page");
+        const Json &source = page.is_object() && page.contains("types") ? page["types"] : page;
+        QList<TypeDeCompte> types;
+        for (const Json &objet : listeDeCartes(source))
+            types.append(TypeDeCompte::depuisJson(objet));
+        remplacer(m_etat->copier({.etape = EtapeOuverture::codeEspace,
+                                  .chargement = false,
+                                  .types = types.isEmpty() ? typesDeSecours() : types}));
+    } else {
+        remplacer(m_etat->copier({.etape = EtapeOuverture::codeEspace,
+                                  .chargement = false,
+                                  .erreur = resultat.echec,
+                                  .types = typesDeSecours()}));
+    }
+    Q_EMIT change();
+}
+
+QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QString typeCompte)
+{
+    QPointer<Ouverture> moi(this);
+    remplacerEtNotifier(m_etat->copier({.chargement = true, .message = vider, .erreur = vider}));
+
+    QPointer<ClientOrvalune> client = m_client;
+    const Resultat resultat =
+        co_await tenter(client, &ClientOrvalune::ouvrirEspace, code, seSouvenir, typeCompte);
+    if (!moi)
+        co_return;
+    if (!resultat.reponse) {
+        remplacerEtNotifier(m_etat->copier({.chargement = false, .erreur = resultat.echec}));
+        co_return;
+    }
+
+    const std::optional<OuvertureEspace> ouverture = OuvertureEspace::depuisJson(*resultat.reponse);
+    if (!ouverture) {
+        remplacerEtNotifier(m_etat->copier(
+            {.chargement = false,
+             .erreur = QStringLiteral("Le serveur a répondu sans espace : ouverture impossible.")}));
+        co_return;
+    }
+    if (!ouverture->espace().ouvreLApplicationFamiliale()) {
+        remplacerEtNotifier(m_etat->copier(
+            {.chargement = false,
+             .erreur = QStringLiteral(
+                 "Cet espace est un espace scolaire : il n’ouvre pas l’espace familial.")}));
+        co_return;
+    }
+
+    // The type chosen on the screen is remembered, not the espace's own.
+    if (client) {
+        Reprise &reprise = client->entrepot().reprise();
+        reprise.typeCompte = typeCompte;
+        reprise.libelleEspace = ouverture->espace().libelle();
+        co_await client->entrepot().enregistrer();
+        if (!moi)
+            co_return;
+    }
+
+    if (ouverture->membres().isEmpty()) {
+        remplacerEtNotifier(m_etat->copier(
+            {.chargement = false,
+             .erreur = QStringLiteral("Cet espace n’a encore aucun membre rattaché. Ouvrez la page "
+                                      "d’accès du site pour en créer un.")}));
+        co_return;
+    }
+    remplacerEtNotifier(m_etat->copier(
+        {.etape = EtapeOuverture::choixMembre,
+         .chargement = false,
+         .message = ouverture->appareilMemorise()
+                        ? Effacable<QString>(QStringLiteral(
+                              "Cet appareil est reconnu : vous n’aurez pas à retaper ce code avant "
+                              "trente jours."))
+                        : Effacable<QString>(vider),
+         .espace = ouverture->espace(),
+         .membres = ouverture->membres()}));
+}
+
+QCoro::Task<> Ouverture::choisirMembre(Membre membre)
+{
+    QPointer<Ouverture> moi(this);
+    remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::codePersonnel,
+                                        .chargement = false,
+                                        .message = vider,
+                                        .erreur = vider,
+                                        .membreChoisi = membre,
+                                        .longueurCodePersonnel = vider}));
+
+    const Resultat resultat =
+        co_await tenter(m_client, &ClientOrvalune::typeCodeMembre, membre.id());
+    // A failed length request is silent: the screen keeps its default length.
+    if (!moi || !resultat.reponse)
+        co_return;
+    // An answer for a member who is no longer the chosen one would give the wrong code length.
+    if (m_etat->membreChoisi() != membre)
+        co_return;
+
+    std::optional<qint64> longueur;
+    if (const Json &brute = champ(*resultat.reponse, "longueur"); !brute.is_null())
+        longueur = entier(brute);
+    remplacerEtNotifier(m_etat->copier({.longueurCodePersonnel = longueur}));
+}
+
+QCoro::Task<> Ouverture::validerCodePersonnel(QString code)
+{
+    if (!m_etat->membreChoisi())
+        co_return;
+    QPointer<Ouverture> moi(this);
+    const Membre membre = *m_etat->membreChoisi();
+    remplacerEtNotifier(m_etat->copier({.chargement = true, .erreur = vider}));
+
+    QPointer<ClientOrvalune> client = m_client;
+    const Resultat resultat =
+        co_await tenter(client, &ClientOrvalune::connecterMembre, std::move(code), membre.id());
+    if (!moi)
+        co_return;
+    if (resultat.reponse) {
+        if (client) {
+            Reprise &reprise = client->entrepot().reprise();
+            reprise.dernierMembreId = membre.id();
+            reprise.dernierMembrePrenom = membre.prenom();
+            co_await client->entrepot().enregistrer();
+            if (!moi)
+                co_return;
+        }
+        remplacer(m_etat->copier(
+            {.etape = EtapeOuverture::ouvert, .chargement = false, .message = vider}));
+    } else {
+        remplacer(m_etat->copier({.chargement = false, .erreur = resultat.echec}));
+    }
+    Q_EMIT change();
+}
+
+void Ouverture::revenir()
+{
+    switch (m_etat->etape()) {
+    case EtapeOuverture::codePersonnel:
+        remplacerEtNotifier(m_etat->copier(
+            {.etape = EtapeOuverture::choixMembre, .message = vider, .erreur = vider}));
+        break;
+    case EtapeOuverture::choixMembre:
+        remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::codeEspace,
+                                            .message = vider,
+                                            .erreur = vider,
+                                            .membres = QList<Membre>()}));
+        break;
+    default:
+        break;
+    }
+}
+
+QCoro::Task<std::optional<QString>> Ouverture::seDeconnecter()
+{
+    QPointer<Ouverture> moi(this);
+    remplacerEtNotifier(m_etat->copier({.chargement = true, .erreur = vider}));
+
+    QPointer<ClientOrvalune> client = m_client;
+    const Resultat resultat = co_await tenter(client, &ClientOrvalune::deconnecter);
+    std::optional<QString> avertissement;
+    if (!resultat.reponse)
+        avertissement = QStringLiteral("La session n’a pas pu être fermée sur le serveur (")
+                        + resultat.echec + QStringLiteral("). Elle expirera d’elle-même.");
+
+    // The device is forgotten locally whatever the server said, even when the screens are
+    // already gone (the application closing right after the confirmation).
+    if (client)
+        co_await client->entrepot().vider();
+    if (!moi)
+        co_return avertissement;
+
+    remplacer(std::make_shared<const EtatOuverture>(
+        EtapeOuverture::codeEspace, false, std::nullopt, std::nullopt, m_etat->types(),
+        std::nullopt, QList<Membre>(), std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+    Q_EMIT change();
+    co_return avertissement;
+}
+
+// ---- QML entry points -------------------------------------------------------------------------
+// The tasks are left to run on their own: each operation catches every failure itself.
+
+void Ouverture::lancerDemarrage()
+{
+    [[maybe_unused]] auto tache = demarrer();
+}
+
+void Ouverture::lancerOuvrirAvecCodeEspace(const QString &code, bool seSouvenir,
+                                           const QString &typeCompte)
+{
+    [[maybe_unused]] auto tache = ouvrirAvecCodeEspace(code, seSouvenir, typeCompte);
+}
+
+void Ouverture::lancerChoisirMembre(const QVariant &membre)
+{
+    if (!membre.canConvert<Membre>())
+        return;
+    [[maybe_unused]] auto tache = choisirMembre(membre.value<Membre>());
+}
+
+void Ouverture::lancerValiderCodePersonnel(const QString &code)
+{
+    [[maybe_unused]] auto tache = validerCodePersonnel(code);
+}
+
+void Ouverture::lancerSeDeconnecter()
+{
+    [](QPointer<Ouverture> moi) -> QCoro::Task<> {
+        const std::optional<QString> avertissement = co_await moi->seDeconnecter();
+        if (moi && avertissement)
+            Q_EMIT moi->avertissementDeconnexion(*avertissement);
+    }(this);
+}
+
+// ---- State as QML reads it --------------------------------------------------------------------
+
+QVariantList Ouverture::types() const
+{
+    return versListeQml(m_etat->types());
+}
+
+QVariant Ouverture::espace() const
+{
+    return versQml(m_etat->espace());
+}
+
+QVariantList Ouverture::membres() const
+{
+    return versListeQml(m_etat->membres());
+}
+
+QVariant Ouverture::membreChoisi() const
+{
+    return versQml(m_etat->membreChoisi());
+}
+
+QVariant Ouverture::longueurCodePersonnel() const
+{
+    return versQml(m_etat->longueurCodePersonnel());
+}
+
+QVariant Ouverture::miseAJour() const
+{
+    return versQml(m_etat->miseAJour());
+}
+
+QVariant Ouverture::referenceServie() const
+{
+    return versQml(m_etat->referenceServie());
+}
+
+} // namespace orvalune
