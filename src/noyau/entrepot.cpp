@@ -1,1 +1,385 @@
 #include "entrepot.h"
+
+#include "modeles.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace orvalune {
+
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr QChar separateur = u'\\';
+#else
+constexpr QChar separateur = u'/';
+#endif
+
+QString joindre(const QString &dossier, const QString &nom)
+{
+    return dossier + separateur + nom;
+}
+
+QStringList candidatsDonnees()
+{
+    QStringList bases;
+    for (const char *variable : {"APPDATA", "USERPROFILE"}) {
+        const QString valeur = qEnvironmentVariable(variable);
+        if (!valeur.isEmpty())
+            bases.append(valeur);
+    }
+    bases.append(QDir::toNativeSeparators(QDir::currentPath()));
+    QStringList candidats;
+    for (const QString &base : bases)
+        candidats.append(joindre(base, QStringLiteral("ORVALUNE")));
+    return candidats;
+}
+
+// The folder holds live session cookies: when the store creates it, only its user may enter.
+bool creerDossier(const QString &chemin)
+{
+    const QFileInfo info(chemin);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return false;
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+#ifdef Q_OS_UNIX
+    const bool cree = QDir().mkdir(chemin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#else
+    const bool cree = QDir().mkdir(chemin);
+#endif
+    // Another process may have created it in the meantime.
+    return cree || QFileInfo(chemin).isDir();
+}
+
+bool sonder(const QString &dossier)
+{
+    QFile sonde(joindre(dossier, QStringLiteral(".ecriture")));
+    if (!sonde.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool ecrit = sonde.write("ok", 2) == 2 && sonde.flush();
+    sonde.close();
+    const bool efface = sonde.remove();
+    return ecrit && efface;
+}
+
+// The system's temporary folder is shared with other users: there the file is trusted only when
+// it is a plain file of ours that nobody else can write, and a link is never followed.
+bool estDossierPartage(const QString &dossier)
+{
+    return QFileInfo(QDir::fromNativeSeparators(dossier)).absoluteFilePath() ==
+           QFileInfo(QDir::tempPath()).absoluteFilePath();
+}
+
+struct Lecture
+{
+    enum class Issue { absent, illisible, pasObjet, objet };
+    Issue issue = Issue::absent;
+    QList<Temoin> temoins;
+    std::optional<Reprise> reprise;
+};
+
+enum class Presence { absent, illisible, lu };
+
+#ifdef Q_OS_UNIX
+Presence lireFichierPartage(const QString &fichier, QByteArray &octets)
+{
+    if (QFileInfo(fichier).isSymLink())
+        return Presence::absent;
+    int drapeaux = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+#ifdef O_NOFOLLOW
+    drapeaux |= O_NOFOLLOW;
+#endif
+    // O_NONBLOCK: a planted FIFO must not stall the file queue. Whatever cannot be opened here
+    // counts as missing: it is not a file this user wrote.
+    const int fd = ::open(QFile::encodeName(fichier).constData(), drapeaux);
+    if (fd < 0)
+        return Presence::absent;
+    struct stat etat = {};
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_uid != ::geteuid() ||
+        (etat.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        ::close(fd);
+        return Presence::absent;
+    }
+    QFile fichierOuvert;
+    if (!fichierOuvert.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Presence::illisible;
+    }
+    octets = fichierOuvert.readAll();
+    return fichierOuvert.error() == QFileDevice::NoError ? Presence::lu : Presence::illisible;
+}
+#endif
+
+Presence lireFichier(const QString &fichier, bool partage, QByteArray &octets)
+{
+#ifdef Q_OS_UNIX
+    if (partage)
+        return lireFichierPartage(fichier, octets);
+#else
+    Q_UNUSED(partage);
+#endif
+    QFile lu(fichier);
+    if (!lu.exists())
+        return Presence::absent;
+    if (!lu.open(QIODevice::ReadOnly))
+        return Presence::illisible;
+    octets = lu.readAll();
+    return lu.error() == QFileDevice::NoError ? Presence::lu : Presence::illisible;
+}
+
+Lecture lire(const QString &fichier, bool partage)
+{
+    Lecture lecture;
+    QByteArray octets;
+    switch (lireFichier(fichier, partage, octets)) {
+    case Presence::absent:
+        return lecture;
+    case Presence::illisible:
+        lecture.issue = Lecture::Issue::illisible;
+        return lecture;
+    case Presence::lu:
+        break;
+    }
+    // The parser rejects invalid UTF-8 inside texts, and anywhere else it is not JSON anyway.
+    const Json racine = Json::parse(octets.cbegin(), octets.cend(), nullptr, false);
+    if (racine.is_discarded()) {
+        lecture.issue = Lecture::Issue::illisible;
+        return lecture;
+    }
+    if (!racine.is_object()) {
+        lecture.issue = Lecture::Issue::pasObjet;
+        return lecture;
+    }
+    lecture.issue = Lecture::Issue::objet;
+    const Instant instant = maintenant();
+    const Json &temoins = champ(racine, "temoins");
+    if (temoins.is_array()) {
+        for (const Json &element : temoins) {
+            if (!element.is_object())
+                continue;
+            if (auto temoin = Temoin::depuisJson(element); temoin && temoin->vivant(instant))
+                lecture.temoins.append(std::move(*temoin));
+        }
+    }
+    if (const Json &reprise = champ(racine, "reprise"); reprise.is_object())
+        lecture.reprise = Reprise::depuisJson(reprise);
+    return lecture;
+}
+
+#ifdef Q_OS_UNIX
+// Same outcome as QSaveFile, which would follow a link planted under the file's name and write
+// the cookies wherever it points: a fresh private file, synced, then renamed over the name
+// (rename replaces the link itself).
+void ecrireFichierPartage(const QString &fichier, const QByteArray &octets)
+{
+    const QByteArray cible = QFile::encodeName(fichier);
+    const QByteArray provisoire =
+        cible + ".ecriture-" + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    int drapeaux = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+#ifdef O_NOFOLLOW
+    drapeaux |= O_NOFOLLOW;
+#endif
+    const int fd = ::open(provisoire.constData(), drapeaux, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return;
+    bool ok = true;
+    for (qsizetype ecrits = 0; ok && ecrits < octets.size();) {
+        const ssize_t n =
+            ::write(fd, octets.constData() + ecrits, static_cast<size_t>(octets.size() - ecrits));
+        if (n > 0)
+            ecrits += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            ok = false;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(provisoire.constData(), cible.constData()) != 0)
+        ::unlink(provisoire.constData());
+}
+#endif
+
+void ecrireFichier(const QString &fichier, const QByteArray &octets, bool partage)
+{
+#ifdef Q_OS_UNIX
+    if (partage) {
+        ecrireFichierPartage(fichier, octets);
+        return;
+    }
+#else
+    Q_UNUSED(partage);
+#endif
+    // QSaveFile writes beside the file and renames over it once synced: a crash leaves the old
+    // file or the new one, never a mix.
+    QSaveFile sortie(fichier);
+    if (!sortie.open(QIODevice::WriteOnly))
+        return;
+    if (sortie.write(octets) != octets.size()) {
+        sortie.cancelWriting();
+        return;
+    }
+#ifdef Q_OS_UNIX
+    // A new file would otherwise follow the umask (0644). Should the file system refuse, the
+    // folder, private to its user, still guards it.
+    sortie.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
+    sortie.commit();
+}
+
+std::unique_ptr<QThreadPool> fileDisque()
+{
+    auto file = std::make_unique<QThreadPool>();
+    file->setMaxThreadCount(1);
+    return file;
+}
+
+} // namespace
+
+Reprise Reprise::depuisJson(const Json &objet)
+{
+    return Reprise{
+        texte(champ(objet, "type_compte")),       texte(champ(objet, "libelle_espace")),
+        texte(champ(objet, "dernier_membre_id")), texte(champ(objet, "dernier_membre_prenom")),
+        texte(champ(objet, "reference_vue")),
+    };
+}
+
+Json Reprise::versJson() const
+{
+    const auto valeur = [](const std::optional<QString> &champ) -> Json {
+        return champ ? Json(champ->toStdString()) : Json(nullptr);
+    };
+    Json objet = Json::object();
+    objet["type_compte"] = valeur(typeCompte);
+    objet["libelle_espace"] = valeur(libelleEspace);
+    objet["dernier_membre_id"] = valeur(dernierMembreId);
+    objet["dernier_membre_prenom"] = valeur(dernierMembrePrenom);
+    objet["reference_vue"] = valeur(referenceVue);
+    return objet;
+}
+
+QString repertoireDonnees()
+{
+    for (const QString &candidat : candidatsDonnees()) {
+        if (creerDossier(candidat) && sonder(candidat))
+            return candidat;
+    }
+    return QDir::toNativeSeparators(QDir::tempPath());
+}
+
+Entrepot::Entrepot()
+    : Entrepot(repertoireDonnees())
+{
+}
+
+Entrepot::Entrepot(const QString &dossier)
+    : m_fichier(joindre(dossier, QStringLiteral("temoins.json")))
+    , m_partage(estDossierPartage(dossier))
+    , m_disque(fileDisque())
+{
+}
+
+Entrepot::~Entrepot()
+{
+    m_disque->waitForDone();
+}
+
+QCoro::Task<> Entrepot::charger()
+{
+    if (m_charge)
+        co_return;
+    m_charge = true;
+
+    const std::weak_ptr<const bool> vie = m_vie;
+    const quint64 vidages = m_vidages;
+    // The future is named, not a temporary of the co_await expression: GCC 12 destroys such
+    // temporaries (and the lambda's captures) twice.
+    QFuture<Lecture> lue =
+        QtConcurrent::run(m_disque.get(), [fichier = m_fichier, partage = m_partage] {
+            return lire(fichier, partage);
+        });
+    const Lecture lecture = co_await lue;
+    // The store may be gone, or emptied by a logout while the file was being read: what was read
+    // then belongs to the session that ended.
+    if (vie.expired() || m_vidages != vidages)
+        co_return;
+
+    switch (lecture.issue) {
+    case Lecture::Issue::absent:
+    case Lecture::Issue::pasObjet:
+        break;
+    case Lecture::Issue::illisible:
+        m_temoins.clear();
+        m_reprise = Reprise{};
+        break;
+    case Lecture::Issue::objet:
+        m_temoins.append(lecture.temoins);
+        if (lecture.reprise)
+            m_reprise = *lecture.reprise;
+        break;
+    }
+}
+
+QCoro::Task<> Entrepot::enregistrer()
+{
+    Json racine = Json::object();
+    Json liste = Json::array();
+    for (const Temoin &temoin : std::as_const(m_temoins))
+        liste.push_back(temoin.versJson());
+    racine["temoins"] = std::move(liste);
+    racine["reprise"] = m_reprise.versJson();
+    QByteArray octets;
+    try {
+        octets = QByteArray::fromStdString(racine.dump());
+    } catch (const Json::exception &) {
+        co_return;
+    }
+    // Only values go to the file queue, never `this`: the store may be destroyed before the
+    // write is done.
+    QFuture<void> ecrite = QtConcurrent::run(
+        m_disque.get(), [fichier = m_fichier, partage = m_partage, octets = std::move(octets)] {
+            ecrireFichier(fichier, octets, partage);
+        });
+    co_await ecrite;
+}
+
+QCoro::Task<> Entrepot::vider()
+{
+    m_temoins.clear();
+    m_reprise = Reprise{};
+    ++m_vidages;
+    // Queued behind the writes already started, so none of them can bring the file back.
+    QFuture<void> effacee =
+        QtConcurrent::run(m_disque.get(), [fichier = m_fichier] { QFile::remove(fichier); });
+    co_await effacee;
+}
+
+void Entrepot::ranger(const QUrl &adresse, const QList<QByteArray> &valeurs,
+                      const QString &hoteAttendu)
+{
+    if (rangerTemoins(m_temoins, adresse, valeurs, hoteAttendu, maintenant()))
+        enregistrer();
+}
+
+std::optional<QString> Entrepot::enTeteCookie(const QUrl &adresse, bool https) const
+{
+    return orvalune::enTeteCookie(m_temoins, adresse, https, maintenant());
+}
+
+} // namespace orvalune

@@ -70,6 +70,12 @@ private:
     QList<Temoin> m_temoins;
     Reprise m_reprise;
     bool m_charge = false;
+    // The folder is the system's temporary folder, shared with other users.
+    bool m_partage = false;
+    // Counts the calls to vider, so that a read finishing after one is dropped.
+    quint64 m_vidages = 0;
+    // Expires with the store: a coroutine resumed after the store's end must not touch it.
+    std::shared_ptr<const bool> m_vie = std::make_shared<const bool>(true);
     // One thread: file operations run in the order they were started.
     std::unique_ptr<QThreadPool> m_disque;
 };
