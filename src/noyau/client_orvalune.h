@@ -10,7 +10,9 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -19,6 +21,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace orvalune {
 
@@ -79,6 +82,10 @@ private:
     ConfigurationClient m_configuration;
     QNetworkAccessManager *m_http = nullptr;
     bool m_ferme = false;
+    // Given to every request: a cached connection keeps the configuration of its first request.
+    QSslConfiguration m_tls;
+    // The replies still awaited, so that fermer can abort them.
+    QSet<QNetworkReply *> m_enCours;
 };
 
 } // namespace orvalune

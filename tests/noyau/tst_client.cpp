@@ -1,0 +1,626 @@
+// The API client through its real pipeline, against the loopback HTTPS test server.
+
+#include "client_orvalune.h"
+#include "serveur_test.h"
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+using namespace orvalune;
+using namespace orvalune::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray GET = QByteArrayLiteral("GET");
+const QByteArray POST = QByteArrayLiteral("POST");
+
+QString texteDe(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const char *const tempsDepasse = "Le serveur n’a pas répondu à temps.";
+const char *const pasDuJson = "Réponse illisible du serveur (ce n’est pas du JSON).";
+const char *const autreDomaine = "Le serveur a renvoyé vers un autre domaine : requête refusée.";
+
+// The outcome of one call. QCoro::waitFor never returns when the task throws, so a small
+// coroutine records the outcome instead and the test waits for `fini`.
+struct Issue
+{
+    bool fini = false;
+    std::optional<Json> resultat;
+    std::optional<QString> erreur;
+    bool autreException = false;
+};
+
+QCoro::Task<> suivre(QCoro::Task<Json> tache, std::shared_ptr<Issue> issue)
+{
+    try {
+        issue->resultat = co_await std::move(tache);
+    } catch (const ErreurApi &erreur) {
+        issue->erreur = erreur.message();
+    } catch (...) {
+        issue->autreException = true;
+    }
+    issue->fini = true;
+}
+
+std::shared_ptr<Issue> lancer(QCoro::Task<Json> tache)
+{
+    auto issue = std::make_shared<Issue>();
+    suivre(std::move(tache), issue);
+    return issue;
+}
+
+[[nodiscard]] bool attendreFin(const std::shared_ptr<Issue> &issue)
+{
+    return QTest::qWaitFor([&] { return issue->fini; }, 60000);
+}
+
+using Operation = std::function<QCoro::Task<Json>(ClientOrvalune &)>;
+
+QStringList nomsDesTemoins(const Entrepot &entrepot)
+{
+    QStringList noms;
+    for (const Temoin &temoin : entrepot.temoins())
+        noms.append(temoin.nom + u'=' + temoin.valeur);
+    return noms;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+// Waits for the outcome of one call and fails the test function when it never comes.
+#define EXECUTER(issue, appel)                                                                     \
+    const auto issue = lancer(appel);                                                              \
+    QVERIFY2(attendreFin(issue), "the call never ended");                                          \
+    QVERIFY(!issue->autreException)
+
+class TestClient : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ServeurTest> m_serveur;
+    std::unique_ptr<QTemporaryDir> m_dossier;
+    std::unique_ptr<ClientOrvalune> m_client;
+
+    ClientOrvalune &client(const QString &adresseBase, double echelle = 1.0,
+                           std::chrono::milliseconds delaiConnexion = 15s)
+    {
+        ConfigurationClient configuration;
+        configuration.adresseBase = adresseBase;
+        configuration.autoritesSupplementaires = ServeurTest::autorite();
+        configuration.dossierDonnees = m_dossier->path();
+        configuration.echelleAttentes = echelle;
+        configuration.delaiConnexion = delaiConnexion;
+        m_client = std::make_unique<ClientOrvalune>(configuration);
+        return *m_client;
+    }
+
+    ClientOrvalune &client() { return client(m_serveur->adresseBase()); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_serveur = std::make_unique<ServeurTest>();
+        m_dossier = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dossier->isValid());
+    }
+
+    void cleanup()
+    {
+        m_client.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_serveur.reset();
+        m_dossier.reset();
+    }
+
+    void operations_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QByteArray>("methode");
+        QTest::addColumn<QByteArray>("chemin");
+        QTest::addColumn<QByteArray>("corps");
+
+        QTest::addRow("version") << Operation([](ClientOrvalune &c) { return c.version(); }) << GET
+                                 << QByteArray("/api/version") << QByteArray();
+        QTest::addRow("typesDeCompte")
+            << Operation([](ClientOrvalune &c) { return c.typesDeCompte(); }) << GET
+            << QByteArray("/api/acces/types") << QByteArray();
+        QTest::addRow("ouvrirEspace")
+            << Operation([](ClientOrvalune &c) {
+                   return c.ouvrirEspace(texteDe("É-12 \"x\""), true, QStringLiteral("familial"));
+               })
+            << POST << QByteArray("/api/acces/espace")
+            << QByteArray("{\"type_compte\":\"familial\",\"code_espace\":\"É-12 \\\"x\\\"\","
+                          "\"se_souvenir\":true,\"libelle_appareil\":\"PC ORVALUNE\"}");
+        QTest::addRow("ouvrirEspace sans se souvenir")
+            << Operation([](ClientOrvalune &c) {
+                   return c.ouvrirEspace(QStringLiteral("X"), false, QStringLiteral("ecole"));
+               })
+            << POST << QByteArray("/api/acces/espace")
+            << QByteArray(R"({"type_compte":"ecole","code_espace":"X",)"
+                          R"("se_souvenir":false,"libelle_appareil":"PC ORVALUNE"})");
+        QTest::addRow("typeCodeMembre")
+            << Operation([](ClientOrvalune &c) { return c.typeCodeMembre(QStringLiteral("m7")); })
+            << POST << QByteArray("/api/acces/type-code-membre")
+            << QByteArray(R"({"membre_id":"m7"})");
+        QTest::addRow("connecterMembre")
+            << Operation([](ClientOrvalune &c) {
+                   return c.connecterMembre(QStringLiteral("0042"), QStringLiteral("m7"));
+               })
+            << POST << QByteArray("/api/acces/connexion-membre")
+            << QByteArray(R"({"membre_id":"m7","code_personnel":"0042"})");
+        QTest::addRow("deconnecter") << Operation([](ClientOrvalune &c) { return c.deconnecter(); })
+                                     << POST << QByteArray("/api/deconnexion") << QByteArray("{}");
+        QTest::addRow("etat") << Operation([](ClientOrvalune &c) { return c.etat(); }) << GET
+                              << QByteArray("/api/etat") << QByteArray();
+        QTest::addRow("marche") << Operation([](ClientOrvalune &c) { return c.marche(); }) << GET
+                                << QByteArray("/api/marche") << QByteArray();
+        QTest::addRow("carte") << Operation([](ClientOrvalune &c) { return c.carte(); }) << GET
+                               << QByteArray("/api/carte") << QByteArray();
+        QTest::addRow("post sans corps")
+            << Operation([](ClientOrvalune &c) { return c.post(QStringLiteral("/api/autre")); })
+            << POST << QByteArray("/api/autre") << QByteArray("{}");
+    }
+
+    void operations()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QByteArray, methode);
+        QFETCH(QByteArray, chemin);
+        QFETCH(QByteArray, corps);
+        m_serveur->repondre(methode, chemin, Reponse::json(R"({"ok":true})"));
+
+        EXECUTER(issue, operation(client()));
+        QVERIFY(!issue->erreur);
+        QCOMPARE(issue->resultat->dump(), R"({"ok":true})");
+
+        const auto requetes = m_serveur->requetes();
+        QCOMPARE(requetes.size(), 1);
+        const RequeteRecue &requete = requetes.first();
+        QCOMPARE(requete.methode, methode);
+        QCOMPARE(requete.chemin, chemin);
+        QCOMPARE(requete.corps, corps);
+        QCOMPARE(requete.entete("User-Agent"), "ORVALUNE-Natif/4.0.1 (Android, Windows)");
+        QCOMPARE(requete.entete("Accept"), "application/json");
+        QCOMPARE(requete.entete("Host"), "localhost:" + QByteArray::number(m_serveur->port()));
+        // An empty jar sends no cookie header at all.
+        QVERIFY(!requete.aEntete("Cookie"));
+        if (corps.isEmpty()) {
+            QVERIFY(!requete.aEntete("Content-Type"));
+        } else {
+            QCOMPARE(requete.entete("Content-Type"), "application/json; charset=utf-8");
+            QCOMPARE(requete.entete("Content-Length"), QByteArray::number(corps.size()));
+        }
+    }
+
+    void barresFinales_data()
+    {
+        QTest::addColumn<QString>("suffixe");
+        QTest::addRow("aucune") << QString();
+        QTest::addRow("une") << QStringLiteral("/");
+        QTest::addRow("trois") << QStringLiteral("///");
+    }
+
+    void barresFinales()
+    {
+        QFETCH(QString, suffixe);
+        m_serveur->repondre(GET, "/api/version", Reponse::json("{}"));
+        ClientOrvalune &c = client(m_serveur->adresseBase() + suffixe);
+        QCOMPARE(c.adresseBase(), m_serveur->adresseBase());
+        EXECUTER(issue, c.version());
+        QVERIFY(!issue->erreur);
+        QCOMPARE(m_serveur->requetes().value(0).chemin, "/api/version");
+    }
+
+    void adresseHorsDuServeur()
+    {
+        const QString chemin = QStringLiteral("@127.0.0.1:%1/api/etat").arg(m_serveur->port());
+        EXECUTER(issue, client().get(chemin));
+        QCOMPARE(issue->erreur.value_or(QString()),
+                 texteDe("Adresse refusée : ") +
+                     QUrl(m_serveur->adresseBase() + chemin).toString());
+        QCOMPARE(m_serveur->nombreRequetes(), 0);
+    }
+
+    void corpsAcceptes_data()
+    {
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<QByteArray>("attendu");
+
+        QTest::addRow("objet, ordre des clés gardé")
+            << 200 << QByteArray(R"( {"z":1,"a":{"y":[1,2.5],"b":null}} )")
+            << QByteArray(R"({"z":1,"a":{"y":[1,2.5],"b":null}})");
+        QTest::addRow("vide") << 200 << QByteArray() << QByteArray("{}");
+        QTest::addRow("blanc") << 200 << QByteArray(" \r\n\t ") << QByteArray("{}");
+        QTest::addRow("liste") << 200 << QByteArray(R"([1,"deux"])")
+                               << QByteArray(R"({"donnees":[1,"deux"]})");
+        QTest::addRow("null") << 200 << QByteArray("null") << QByteArray(R"({"donnees":null})");
+        QTest::addRow("texte") << 200 << QByteArray(R"("é")") << QByteArray(R"({"donnees":"é"})");
+        QTest::addRow("nombre") << 200 << QByteArray("12") << QByteArray(R"({"donnees":12})");
+        QTest::addRow("booléen") << 200 << QByteArray("false")
+                                 << QByteArray(R"({"donnees":false})");
+        QTest::addRow("201 avec motif")
+            << 201 << QByteArray(R"({"motif":"Créé."})") << QByteArray(R"({"motif":"Créé."})");
+        QTest::addRow("204") << 204 << QByteArray() << QByteArray("{}");
+    }
+
+    void corpsAcceptes()
+    {
+        QFETCH(int, statut);
+        QFETCH(QByteArray, corps);
+        QFETCH(QByteArray, attendu);
+        m_serveur->repondre(GET, "/api/etat", Reponse::json(corps, statut));
+        EXECUTER(issue, client().etat());
+        QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
+        QCOMPARE(QByteArray::fromStdString(issue->resultat->dump()), attendu);
+    }
+
+    void refus_data()
+    {
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<QString>("attendu");
+
+        const auto refus = [](int statut) {
+            return QStringLiteral("Le serveur a refusé la demande (%1).").arg(statut);
+        };
+        QTest::addRow("motif") << 403
+                               << QByteArray(R"({"message":"Autre.","motif":"Espace fermé."})")
+                               << texteDe("Espace fermé.");
+        QTest::addRow("message sans motif")
+            << 403 << QByteArray(R"({"message":"Code inconnu."})") << texteDe("Code inconnu.");
+        QTest::addRow("motif null, message")
+            << 403 << QByteArray(R"({"motif":null,"message":"Code inconnu."})")
+            << texteDe("Code inconnu.");
+        QTest::addRow("erreur en dernier")
+            << 404 << QByteArray(R"({"motif":null,"message":null,"erreur":"Introuvable."})")
+            << texteDe("Introuvable.");
+        QTest::addRow("motif blanc, message ignoré")
+            << 403 << QByteArray(R"({"motif":"  ","message":"Code inconnu."})") << refus(403);
+        QTest::addRow("motif nombre")
+            << 422 << QByteArray(R"({"motif":12,"message":"Non."})") << refus(422);
+        QTest::addRow("motif objet")
+            << 409 << QByteArray(R"({"motif":{"texte":"Non."}})") << refus(409);
+        QTest::addRow("motif non rogné")
+            << 401 << QByteArray(R"({"motif":"  Code faux.\n"})") << texteDe("  Code faux.\n");
+        QTest::addRow("400 avec message") << 400 << QByteArray(R"({"message":"Demande invalide."})")
+                                          << texteDe("Demande invalide.");
+        QTest::addRow("503 avec motif")
+            << 503 << QByteArray(R"({"motif":"Maintenance."})") << texteDe("Maintenance.");
+        QTest::addRow("aucune clé") << 418 << QByteArray(R"({"code":7})") << refus(418);
+        QTest::addRow("liste") << 400 << QByteArray(R"(["motif"])") << refus(400);
+        QTest::addRow("500 vide") << 500 << QByteArray() << refus(500);
+        QTest::addRow("500 HTML") << 500 << QByteArray("<html><body>Erreur</body></html>")
+                                  << texteDe(pasDuJson);
+        QTest::addRow("200 HTML") << 200 << QByteArray("<html></html>") << texteDe(pasDuJson);
+        QTest::addRow("200 JSON tronqué") << 200 << QByteArray(R"({"a":)") << texteDe(pasDuJson);
+        QTest::addRow("200 deux valeurs") << 200 << QByteArray("{} {}") << texteDe(pasDuJson);
+        QTest::addRow("espace insécable autour")
+            << 200 << QByteArray("\xC2\xA0{}") << texteDe(pasDuJson);
+    }
+
+    void refus()
+    {
+        QFETCH(int, statut);
+        QFETCH(QByteArray, corps);
+        QFETCH(QString, attendu);
+        Reponse reponse = Reponse::json(corps, statut);
+        reponse.typeContenu = corps.startsWith('<') ? "text/html" : "application/json";
+        m_serveur->repondre(GET, "/api/etat", reponse);
+        EXECUTER(issue, client().etat());
+        QCOMPARE(issue->erreur.value_or(QStringLiteral("<aucune erreur>")), attendu);
+    }
+
+    void corpsMalEncode_data()
+    {
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addRow("octet de suite isolé") << QByteArray("{\"a\":\"\x80\"}");
+        QTest::addRow("séquence tronquée en fin") << QByteArray("\"\xC3");
+        QTest::addRow("forme trop longue") << QByteArray("\"\xC0\xAF\"");
+        QTest::addRow("demi-code UTF-16") << QByteArray("\"\xED\xA0\x80\"");
+        QTest::addRow("latin-1") << QByteArray("{\"motif\":\"\xE9t\xE9\"}");
+    }
+
+    void corpsMalEncode()
+    {
+        QFETCH(QByteArray, corps);
+        m_serveur->repondre(GET, "/api/etat", Reponse::json(corps, 403));
+        EXECUTER(issue, client().etat());
+        QCOMPARE(issue->erreur.value_or(QString()),
+                 texteDe("Réponse illisible du serveur (texte mal encodé)."));
+    }
+
+    void certificatNonReconnu()
+    {
+        ServeurTest intrus(true);
+        intrus.repondre(GET, "/api/version", Reponse::json("{}"));
+        EXECUTER(issue, client(intrus.adresseBase()).version());
+        QCOMPARE(issue->erreur.value_or(QString()),
+                 texteDe("La connexion sécurisée a échoué (certificat refusé)."));
+        QCOMPARE(intrus.nombreRequetes(), 0);
+    }
+
+    void connexionRefusee()
+    {
+        PortFerme ferme;
+        EXECUTER(issue, client(ferme.adresse()).version());
+        const QString erreur = issue->erreur.value_or(QString());
+        QVERIFY2(erreur.startsWith(texteDe("Pas de connexion au serveur (")), qPrintable(erreur));
+        QVERIFY2(erreur.endsWith(texteDe(").")), qPrintable(erreur));
+        // The cause comes from the failure itself here, not the fallback text.
+        QVERIFY2(!erreur.contains(texteDe("réseau indisponible")), qPrintable(erreur));
+    }
+
+    // Nobody answers the connection: the opening wait and the connection time-out race, and the
+    // shorter one decides (waits scaled by 0.05, connection time-out 0.75 s).
+    void connexionSansReponse_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<QString>("attendu");
+        QTest::addRow("attente de 10 s, plus courte")
+            << Operation([](ClientOrvalune &c) { return c.version(); }) << texteDe(tempsDepasse);
+        QTest::addRow("attente de 30 s, plus longue")
+            << Operation([](ClientOrvalune &c) { return c.etat(); })
+            << texteDe("Pas de connexion au serveur (réseau indisponible).");
+    }
+
+    void connexionSansReponse()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(QString, attendu);
+        PortMuet muet;
+        EXECUTER(issue, operation(client(muet.adresse(), 0.05, 750ms)));
+        QCOMPARE(issue->erreur.value_or(QString()), attendu);
+    }
+
+    void attenteDeLaTete()
+    {
+        Reponse lente = Reponse::json("{}");
+        lente.attenteAvantTete = 10min;
+        m_serveur->repondre(GET, "/api/etat", lente);
+        EXECUTER(issue, client(m_serveur->adresseBase(), 0.05).etat());
+        QCOMPARE(issue->erreur.value_or(QString()), texteDe(tempsDepasse));
+        QCOMPARE(m_serveur->nombreRequetes(), 1);
+    }
+
+    void attenteDuCorps()
+    {
+        Reponse lente = Reponse::json(R"({"profil":{"prenom":"Camille"}})");
+        lente.pauseDansCorps = 10min;
+        lente.avecEntete("Set-Cookie", "session=s1; Max-Age=3600; Path=/");
+        m_serveur->repondre(GET, "/api/etat", lente);
+        ClientOrvalune &c = client(m_serveur->adresseBase(), 0.05);
+        EXECUTER(issue, c.etat());
+        QCOMPARE(issue->erreur.value_or(QString()), texteDe(tempsDepasse));
+        // The head had come: its cookie was kept before the body ran out of time.
+        QCOMPARE(nomsDesTemoins(c.entrepot()), QStringList{QStringLiteral("session=s1")});
+    }
+
+    void attentesSeparees()
+    {
+        // Head and body each take a bit more than half the wait (6 s here): together they
+        // exceed it, yet each wait alone is kept.
+        Reponse lente = Reponse::json(R"({"bord":{}})");
+        lente.attenteAvantTete = 3500ms;
+        lente.pauseDansCorps = 3500ms;
+        m_serveur->repondre(GET, "/api/etat", lente);
+        EXECUTER(issue, client(m_serveur->adresseBase(), 0.2).etat());
+        QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
+        QCOMPARE(issue->resultat->dump(), R"({"bord":{}})");
+    }
+
+    void coupureDuCorps()
+    {
+        Reponse coupee = Reponse::json(R"({"profil":{"prenom":"Camille"}})");
+        coupee.coupureDansCorps = true;
+        m_serveur->repondre(GET, "/api/etat", coupee);
+        EXECUTER(issue, client().etat());
+        QCOMPARE(issue->erreur.value_or(QString()),
+                 texteDe("La connexion au serveur a été coupée avant la fin de la réponse."));
+    }
+
+    void cookiesDUneReponseEnErreur()
+    {
+        m_serveur->repondre(POST, "/api/acces/connexion-membre",
+                            Reponse::json(R"({"motif":"Code incorrect."})", 401)
+                                .avecEntete("Set-Cookie", "a=1; Max-Age=3600; Path=/")
+                                .avecEntete("Set-Cookie", "b=2; Max-Age=3600; HttpOnly"));
+        m_serveur->repondre(GET, "/api/etat", Reponse::json("{}"));
+        ClientOrvalune &c = client();
+        {
+            EXECUTER(issue, c.connecterMembre(QStringLiteral("1234"), QStringLiteral("m1")));
+            QCOMPARE(issue->erreur.value_or(QString()), texteDe("Code incorrect."));
+        }
+        QCOMPARE(nomsDesTemoins(c.entrepot()),
+                 (QStringList{QStringLiteral("a=1"), QStringLiteral("b=2")}));
+        {
+            EXECUTER(issue, c.etat());
+            QVERIFY(!issue->erreur);
+        }
+        QCOMPARE(m_serveur->requetes().value(1).entete("Cookie"), "a=1; b=2");
+    }
+
+    void renvoiVersUnAutreHote_data()
+    {
+        QTest::addColumn<bool>("versHttp");
+        QTest::addRow("autre hôte") << false;
+        QTest::addRow("https vers http") << true;
+    }
+
+    void renvoiVersUnAutreHote()
+    {
+        QFETCH(bool, versHttp);
+        // The certificate is valid for 127.0.0.1 too, and the plain http sibling would answer:
+        // only the client's own check stops these hops.
+        const QString cible =
+            versHttp ? m_serveur->adresseHttp() + QStringLiteral("/piege")
+                     : QStringLiteral("https://127.0.0.1:%1/piege").arg(m_serveur->port());
+        m_serveur->repondre(GET, "/api/etat",
+                            Reponse::redirection(cible.toUtf8())
+                                .avecEntete("Set-Cookie", "session=s1; Max-Age=3600"));
+        m_serveur->repondre(GET, "/piege", Reponse::json("{}"));
+        ClientOrvalune &c = client();
+        // Something worth stealing in the jar, for the hop to carry if it were followed.
+        c.entrepot().ranger(QUrl(m_serveur->adresseBase()), {"secret=x; Max-Age=3600"},
+                            QStringLiteral("localhost"));
+
+        EXECUTER(issue, c.etat());
+        QCOMPARE(issue->erreur.value_or(QString()), texteDe(autreDomaine));
+        const auto requetes = m_serveur->requetes();
+        QCOMPARE(requetes.size(), 1);
+        QCOMPARE(requetes.first().chemin, "/api/etat");
+        QVERIFY(requetes.first().https);
+        // The redirect answer came from the expected host: its cookie is kept.
+        QVERIFY(nomsDesTemoins(c.entrepot()).contains(QStringLiteral("session=s1")));
+    }
+
+    void renvoiSurLeMemeHote_data()
+    {
+        QTest::addColumn<QByteArray>("methode");
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<QByteArray>("methodeSuivante");
+        QTest::addColumn<QByteArray>("corpsSuivant");
+
+        QTest::addRow("GET, 307") << GET << 307 << GET << QByteArray();
+        QTest::addRow("GET, 301") << GET << 301 << GET << QByteArray();
+        QTest::addRow("POST, 302") << POST << 302 << GET << QByteArray();
+        QTest::addRow("POST, 303") << POST << 303 << GET << QByteArray();
+        QTest::addRow("POST, 307") << POST << 307 << POST << QByteArray("{}");
+        QTest::addRow("POST, 308") << POST << 308 << POST << QByteArray("{}");
+    }
+
+    void renvoiSurLeMemeHote()
+    {
+        QFETCH(QByteArray, methode);
+        QFETCH(int, statut);
+        QFETCH(QByteArray, methodeSuivante);
+        QFETCH(QByteArray, corpsSuivant);
+        m_serveur->repondre(methode, "/api/depart",
+                            Reponse::redirection("/api/arrivee", statut)
+                                .avecEntete("Set-Cookie", "passage=1; Max-Age=3600"));
+        m_serveur->repondre(
+            methodeSuivante, "/api/arrivee",
+            Reponse::json(R"({"bord":{}})").avecEntete("Set-Cookie", "session=s2; Max-Age=3600"));
+        ClientOrvalune &c = client();
+        c.entrepot().ranger(QUrl(m_serveur->adresseBase()), {"ancien=0; Max-Age=3600"},
+                            QStringLiteral("localhost"));
+        EXECUTER(issue, methode == GET ? c.get(QStringLiteral("/api/depart"))
+                                       : c.post(QStringLiteral("/api/depart")));
+        QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
+        QCOMPARE(issue->resultat->dump(), R"({"bord":{}})");
+
+        const auto requetes = m_serveur->requetes();
+        QCOMPARE(requetes.size(), 2);
+        QCOMPARE(requetes.at(0).methode, methode);
+        QCOMPARE(requetes.at(1).methode, methodeSuivante);
+        QCOMPARE(requetes.at(1).chemin, "/api/arrivee");
+        QCOMPARE(requetes.at(1).corps, corpsSuivant);
+        QCOMPARE(requetes.at(1).aEntete("Content-Type"), !corpsSuivant.isEmpty());
+        QCOMPARE(requetes.at(1).entete("User-Agent"), "ORVALUNE-Natif/4.0.1 (Android, Windows)");
+        // The hop stays on the host, so the same cookie header goes along.
+        QCOMPARE(requetes.at(1).entete("Cookie"), "ancien=0");
+        // Only the answer finally received hands its cookies to the jar.
+        QCOMPARE(nomsDesTemoins(c.entrepot()),
+                 (QStringList{QStringLiteral("ancien=0"), QStringLiteral("session=s2")}));
+    }
+
+    void renvoisSansFin()
+    {
+        m_serveur->repondre(
+            GET, "/api/etat",
+            Reponse::redirection("/api/etat").avecEntete("Set-Cookie", "boucle=1; Max-Age=3600"));
+        ClientOrvalune &c = client();
+        EXECUTER(issue, c.etat());
+        QCOMPARE(issue->erreur.value_or(QString()),
+                 texteDe("Le serveur a renvoyé la demande trop de fois : requête abandonnée."));
+        // The first request and ten hops.
+        QCOMPARE(m_serveur->nombreRequetes(), 11);
+        QCOMPARE(nomsDesTemoins(c.entrepot()), QStringList{QStringLiteral("boucle=1")});
+    }
+
+    void troisDemandesEnMemeTemps()
+    {
+        // Each answer waits for the other two requests to arrive: sent one after another, the
+        // first would give up waiting and say so.
+        const auto arrivees = std::make_shared<std::atomic<int>>(0);
+        const auto reponse = [arrivees](QByteArray nom) {
+            return [arrivees, nom](const RequeteRecue &) {
+                ++*arrivees;
+                const auto fin = std::chrono::steady_clock::now() + 20s;
+                while (*arrivees < 3 && std::chrono::steady_clock::now() < fin)
+                    std::this_thread::sleep_for(5ms);
+                const QByteArray ensemble = *arrivees >= 3 ? "true" : "false";
+                return Reponse::json("{\"nom\":\"" + nom + "\",\"ensemble\":" + ensemble + "}")
+                    .avecEntete("Set-Cookie", nom + "=1; Max-Age=3600");
+            };
+        };
+        m_serveur->repondre(GET, "/api/etat", reponse("etat"));
+        m_serveur->repondre(GET, "/api/marche", reponse("marche"));
+        m_serveur->repondre(GET, "/api/carte", reponse("carte"));
+        ClientOrvalune &c = client();
+        const auto etat = lancer(c.etat());
+        const auto marche = lancer(c.marche());
+        const auto carte = lancer(c.carte());
+        QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }, 60000));
+        QCOMPARE(etat->resultat.value_or(Json()).dump(), R"({"nom":"etat","ensemble":true})");
+        QCOMPARE(marche->resultat.value_or(Json()).dump(), R"({"nom":"marche","ensemble":true})");
+        QCOMPARE(carte->resultat.value_or(Json()).dump(), R"({"nom":"carte","ensemble":true})");
+        QStringList temoins = nomsDesTemoins(c.entrepot());
+        temoins.sort();
+        QCOMPARE(temoins, (QStringList{QStringLiteral("carte=1"), QStringLiteral("etat=1"),
+                                       QStringLiteral("marche=1")}));
+    }
+
+    void fermerAvecDesDemandesEnCours()
+    {
+        Reponse lente = Reponse::json("{}");
+        lente.attenteAvantTete = 10min;
+        m_serveur->repondre(GET, "/api/etat", lente);
+        m_serveur->repondre(GET, "/api/marche", lente);
+        ClientOrvalune &c = client();
+        const auto etat = lancer(c.etat());
+        const auto marche = lancer(c.marche());
+        QVERIFY(m_serveur->attendreRequetes(2));
+        QVERIFY(!etat->fini && !marche->fini);
+
+        c.fermer();
+        // Aborted at once, not at the end of their waits.
+        QVERIFY(etat->fini && marche->fini);
+        const QString ferme =
+            texteDe("La demande a été annulée : la connexion au serveur est fermée.");
+        QCOMPARE(etat->erreur.value_or(QString()), ferme);
+        QCOMPARE(marche->erreur.value_or(QString()), ferme);
+
+        const auto apres = lancer(c.version());
+        QVERIFY(apres->fini);
+        QCOMPARE(apres->erreur.value_or(QString()), ferme);
+        QCOMPARE(m_serveur->nombreRequetes(), 2);
+    }
+
+    void destructionAvecUneDemandeEnCours()
+    {
+        Reponse lente = Reponse::json("{}");
+        lente.attenteAvantTete = 10min;
+        m_serveur->repondre(GET, "/api/etat", lente);
+        const auto etat = lancer(client().etat());
+        QVERIFY(m_serveur->attendreRequetes(1));
+        m_client.reset();
+        QVERIFY(etat->fini);
+        QVERIFY(etat->erreur);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClient)
+#include "tst_client.moc"

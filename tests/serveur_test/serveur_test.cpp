@@ -1,0 +1,326 @@
+#include "serveur_test.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <condition_variable>
+#include <httplib.h>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <variant>
+
+namespace orvalune::test {
+
+namespace {
+
+// Enough workers for several clients keeping connections alive while others open new ones.
+constexpr size_t nombreTravailleurs = 16;
+
+QByteArray versQt(const std::string &texte)
+{
+    return QByteArray(texte.data(), static_cast<qsizetype>(texte.size()));
+}
+
+std::string versStd(const QByteArray &octets)
+{
+    return {octets.constData(), static_cast<size_t>(octets.size())};
+}
+
+} // namespace
+
+Reponse Reponse::json(QByteArray corps, int statut)
+{
+    Reponse reponse;
+    reponse.statut = statut;
+    reponse.corps = std::move(corps);
+    return reponse;
+}
+
+Reponse Reponse::redirection(QByteArray cible, int statut)
+{
+    Reponse reponse;
+    reponse.statut = statut;
+    reponse.entetes.append({QByteArrayLiteral("Location"), std::move(cible)});
+    return reponse;
+}
+
+Reponse &Reponse::avecEntete(QByteArray nom, QByteArray valeur)
+{
+    entetes.append({std::move(nom), std::move(valeur)});
+    return *this;
+}
+
+QByteArray RequeteRecue::entete(const QByteArray &nom) const
+{
+    for (const auto &[cle, valeur] : entetes) {
+        if (cle.compare(nom, Qt::CaseInsensitive) == 0)
+            return valeur;
+    }
+    return {};
+}
+
+bool RequeteRecue::aEntete(const QByteArray &nom) const
+{
+    for (const auto &entree : entetes) {
+        if (entree.first.compare(nom, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Shared with the handlers, which may outlive nothing: the destructor stops and joins them first.
+struct ServeurTest::Etat
+{
+    mutable std::mutex verrou;
+    std::condition_variable reveil;
+    bool arrete = false;
+    std::map<std::pair<QByteArray, QByteArray>, std::variant<Reponse, Generateur>> scripts;
+    QList<RequeteRecue> requetes;
+
+    std::unique_ptr<httplib::SSLServer> https;
+    std::unique_ptr<httplib::Server> http;
+    int portHttps = -1;
+    int portHttp = -1;
+    std::thread filHttps;
+    std::thread filHttp;
+
+    // False when the server stops meanwhile.
+    bool attendre(std::chrono::milliseconds duree)
+    {
+        std::unique_lock verrouille(verrou);
+        return !reveil.wait_for(verrouille, duree, [this] { return arrete; });
+    }
+
+    bool estArrete() const
+    {
+        std::lock_guard verrouille(verrou);
+        return arrete;
+    }
+
+    void traiter(const httplib::Request &requete, httplib::Response &reponseHttp, bool chiffre)
+    {
+        RequeteRecue recue;
+        recue.methode = versQt(requete.method);
+        recue.chemin = versQt(requete.path);
+        for (const auto &[nom, valeur] : requete.headers) {
+            // Added by the server library itself, not sent by the client.
+            if (nom == "REMOTE_ADDR" || nom == "REMOTE_PORT" || nom == "LOCAL_ADDR" ||
+                nom == "LOCAL_PORT")
+                continue;
+            recue.entetes.append({versQt(nom), versQt(valeur)});
+        }
+        recue.corps = versQt(requete.body);
+        recue.https = chiffre;
+
+        std::variant<Reponse, Generateur> script =
+            Reponse::json(QByteArrayLiteral(R"({"message":"Ressource introuvable."})"), 404);
+        {
+            std::lock_guard verrouille(verrou);
+            requetes.append(recue);
+            const auto trouve = scripts.find({recue.methode, recue.chemin});
+            if (trouve != scripts.end())
+                script = trouve->second;
+        }
+        Reponse reponse = std::holds_alternative<Reponse>(script)
+                              ? std::get<Reponse>(script)
+                              : std::get<Generateur>(script)(recue);
+
+        if (reponse.attenteAvantTete.count() > 0 && !attendre(reponse.attenteAvantTete))
+            return;
+
+        reponseHttp.status = reponse.statut;
+        for (const auto &[nom, valeur] : reponse.entetes)
+            reponseHttp.set_header(versStd(nom), versStd(valeur));
+        const auto type = versStd(reponse.typeContenu);
+        if (reponse.pauseDansCorps.count() <= 0 && !reponse.coupureDansCorps) {
+            reponseHttp.set_content(versStd(reponse.corps), type);
+            return;
+        }
+        const auto corps = std::make_shared<std::string>(versStd(reponse.corps));
+        const auto pause = reponse.pauseDansCorps;
+        const bool coupure = reponse.coupureDansCorps;
+        reponseHttp.set_content_provider(
+            corps->size(), type,
+            [this, corps, pause, coupure](size_t, size_t, httplib::DataSink &puits) {
+                const size_t moitie = (corps->size() + 1) / 2;
+                puits.write(corps->data(), moitie);
+                if (coupure)
+                    return false;
+                if (!attendre(pause))
+                    return false;
+                puits.write(corps->data() + moitie, corps->size() - moitie);
+                return true;
+            });
+    }
+
+    void installer(httplib::Server &serveur, bool chiffre)
+    {
+        const auto gestionnaire = [this, chiffre](const httplib::Request &requete,
+                                                  httplib::Response &reponse) {
+            traiter(requete, reponse, chiffre);
+        };
+        const std::string tout = ".*";
+        serveur.Get(tout, gestionnaire);
+        serveur.Post(tout, gestionnaire);
+        serveur.Put(tout, gestionnaire);
+        serveur.Patch(tout, gestionnaire);
+        serveur.Delete(tout, gestionnaire);
+        serveur.Options(tout, gestionnaire);
+        serveur.new_task_queue = [] { return new httplib::ThreadPool(nombreTravailleurs); };
+    }
+
+    static std::thread demarrer(httplib::Server &serveur)
+    {
+        std::thread fil([&serveur] { serveur.listen_after_bind(); });
+        // stop() does nothing before the accept loop runs, and the destructor relies on it.
+        while (!serveur.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return fil;
+    }
+};
+
+ServeurTest::ServeurTest(bool certificatNonReconnu)
+    : m_etat(std::make_shared<Etat>())
+{
+    const char *certificat = certificatNonReconnu ? ORVALUNE_INTRUS_CERT : ORVALUNE_TEST_CERT;
+    const char *cle = certificatNonReconnu ? ORVALUNE_INTRUS_CLE : ORVALUNE_TEST_CLE;
+    m_etat->https = std::make_unique<httplib::SSLServer>(certificat, cle);
+    if (!m_etat->https->is_valid())
+        qFatal("ServeurTest: certificate or key unreadable");
+    m_etat->http = std::make_unique<httplib::Server>();
+    m_etat->installer(*m_etat->https, true);
+    m_etat->installer(*m_etat->http, false);
+    m_etat->portHttps = m_etat->https->bind_to_any_port("127.0.0.1");
+    m_etat->portHttp = m_etat->http->bind_to_any_port("127.0.0.1");
+    if (m_etat->portHttps <= 0 || m_etat->portHttp <= 0)
+        qFatal("ServeurTest: no loopback port");
+    m_etat->filHttps = Etat::demarrer(*m_etat->https);
+    m_etat->filHttp = Etat::demarrer(*m_etat->http);
+}
+
+ServeurTest::~ServeurTest()
+{
+    {
+        std::lock_guard verrouille(m_etat->verrou);
+        m_etat->arrete = true;
+    }
+    m_etat->reveil.notify_all();
+    m_etat->https->stop();
+    m_etat->http->stop();
+    m_etat->filHttps.join();
+    m_etat->filHttp.join();
+}
+
+int ServeurTest::port() const
+{
+    return m_etat->portHttps;
+}
+
+QString ServeurTest::adresseBase() const
+{
+    return QStringLiteral("https://localhost:%1").arg(port());
+}
+
+int ServeurTest::portHttp() const
+{
+    return m_etat->portHttp;
+}
+
+QString ServeurTest::adresseHttp() const
+{
+    return QStringLiteral("http://localhost:%1").arg(portHttp());
+}
+
+QString ServeurTest::cheminCa()
+{
+    return QString::fromUtf8(ORVALUNE_TEST_CA);
+}
+
+QList<QSslCertificate> ServeurTest::autorite()
+{
+    return QSslCertificate::fromPath(cheminCa());
+}
+
+void ServeurTest::repondre(const QByteArray &methode, const QByteArray &chemin, Reponse reponse)
+{
+    std::lock_guard verrouille(m_etat->verrou);
+    m_etat->scripts.insert_or_assign({methode, chemin}, std::move(reponse));
+}
+
+void ServeurTest::repondre(const QByteArray &methode, const QByteArray &chemin,
+                           Generateur generateur)
+{
+    std::lock_guard verrouille(m_etat->verrou);
+    m_etat->scripts.insert_or_assign({methode, chemin}, std::move(generateur));
+}
+
+QList<RequeteRecue> ServeurTest::requetes() const
+{
+    std::lock_guard verrouille(m_etat->verrou);
+    return m_etat->requetes;
+}
+
+qsizetype ServeurTest::nombreRequetes() const
+{
+    std::lock_guard verrouille(m_etat->verrou);
+    return m_etat->requetes.size();
+}
+
+bool ServeurTest::attendreRequetes(qsizetype nombre, std::chrono::milliseconds delai)
+{
+    const QDeadlineTimer fin(delai);
+    while (nombreRequetes() < nombre) {
+        if (fin.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+PortMuet::PortMuet()
+    : m_serveur(std::make_unique<QTcpServer>())
+{
+    if (!m_serveur->listen(QHostAddress::LocalHost))
+        qFatal("PortMuet: no loopback port");
+    // The kernel still completes the TCP handshakes into the backlog; nobody ever reads them.
+    m_serveur->pauseAccepting();
+}
+
+PortMuet::~PortMuet() = default;
+
+int PortMuet::port() const
+{
+    return m_serveur->serverPort();
+}
+
+QString PortMuet::adresse() const
+{
+    return QStringLiteral("https://localhost:%1").arg(port());
+}
+
+PortFerme::PortFerme()
+    : m_socket(std::make_unique<QTcpSocket>())
+{
+    if (!m_socket->bind(QHostAddress::LocalHost, 0))
+        qFatal("PortFerme: no loopback port");
+}
+
+PortFerme::~PortFerme() = default;
+
+int PortFerme::port() const
+{
+    return m_socket->localPort();
+}
+
+QString PortFerme::adresse() const
+{
+    return QStringLiteral("https://localhost:%1").arg(port());
+}
+
+} // namespace orvalune::test
