@@ -90,7 +90,22 @@ void Ouverture::remplacer(EtatPartage etat)
 void Ouverture::remplacerEtNotifier(EtatPartage etat)
 {
     remplacer(std::move(etat));
+    notifier();
+}
+
+void Ouverture::notifier()
+{
     Q_EMIT change();
+    // Lists are rebuilt for QML only when they really changed, so that chips and member rows keep
+    // their items (and keyboard focus) across the other changes of the state.
+    if (!m_typesNotifies.isSharedWith(m_etat->types())) {
+        m_typesNotifies = m_etat->types();
+        Q_EMIT typesChange();
+    }
+    if (!m_membresNotifies.isSharedWith(m_etat->membres())) {
+        m_membresNotifies = m_etat->membres();
+        Q_EMIT membresChange();
+    }
 }
 
 QCoro::Task<> Ouverture::demarrer()
@@ -161,7 +176,7 @@ QCoro::Task<> Ouverture::chargerTypes()
                                   .erreur = resultat.echec,
                                   .types = typesDeSecours()}));
     }
-    Q_EMIT change();
+    notifier();
 }
 
 QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QString typeCompte)
@@ -275,7 +290,7 @@ QCoro::Task<> Ouverture::validerCodePersonnel(QString code)
     } else {
         remplacer(m_etat->copier({.chargement = false, .erreur = resultat.echec}));
     }
-    Q_EMIT change();
+    notifier();
 }
 
 void Ouverture::revenir()
@@ -318,7 +333,7 @@ QCoro::Task<std::optional<QString>> Ouverture::seDeconnecter()
     remplacer(std::make_shared<const EtatOuverture>(
         EtapeOuverture::codeEspace, false, std::nullopt, std::nullopt, m_etat->types(),
         std::nullopt, QList<Membre>(), std::nullopt, std::nullopt, std::nullopt, std::nullopt));
-    Q_EMIT change();
+    notifier();
     co_return avertissement;
 }
 

@@ -28,9 +28,9 @@ class Ouverture : public QObject
     Q_PROPERTY(QString message READ message NOTIFY change)
     Q_PROPERTY(QString erreur READ erreur NOTIFY change)
     // Lists of TypeDeCompte / Membre gadgets.
-    Q_PROPERTY(QVariantList types READ types NOTIFY change)
+    Q_PROPERTY(QVariantList types READ types NOTIFY typesChange)
     Q_PROPERTY(QVariant espace READ espace NOTIFY change)
-    Q_PROPERTY(QVariantList membres READ membres NOTIFY change)
+    Q_PROPERTY(QVariantList membres READ membres NOTIFY membresChange)
     Q_PROPERTY(QVariant membreChoisi READ membreChoisi NOTIFY change)
     // Null when the server has not said.
     Q_PROPERTY(QVariant longueurCodePersonnel READ longueurCodePersonnel NOTIFY change)
@@ -81,13 +81,19 @@ Q_SIGNALS:
     // Emitted once after each replacement of the state that the screens must see.
     void change();
     void avertissementDeconnexion(const QString &avertissement);
+    // Follow `change` when the list itself was replaced.
+    void typesChange();
+    void membresChange();
 
 private:
     void remplacer(EtatPartage etat);
     void remplacerEtNotifier(EtatPartage etat);
+    void notifier();
 
     QPointer<ClientOrvalune> m_client;
     EtatPartage m_etat;
+    QList<TypeDeCompte> m_typesNotifies;
+    QList<Membre> m_membresNotifies;
 };
 
 } // namespace orvalune

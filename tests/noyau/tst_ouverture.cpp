@@ -492,6 +492,24 @@ private Q_SLOTS:
         QTRY_VERIFY(!QFile::exists(banc.client->entrepot().fichier()));
     }
 
+    void listesNotifieesSeulementQuandRemplacees()
+    {
+        // QML rebuilds chips and member rows on these signals: other changes must not fire them.
+        Banc banc;
+        QSignalSpy types(banc.ouverture.get(), &Ouverture::typesChange);
+        QSignalSpy membres(banc.ouverture.get(), &Ouverture::membresChange);
+        banc.ouvrirFamille();
+        QCOMPARE(types.size(), 1);
+        QCOMPARE(membres.size(), 1);
+        banc.choisir(0);
+        banc.ouverture->revenir();
+        QCOMPARE(types.size(), 1);
+        QCOMPARE(membres.size(), 1);
+        banc.ouverture->revenir();
+        QCOMPARE(membres.size(), 2);
+        QVERIFY(banc.ouverture->membres().isEmpty());
+    }
+
     void avertissementVersQml()
     {
         Banc banc;

@@ -26,6 +26,11 @@ QtObject {
     readonly property int hauteurMinBoutonContour: 48
     readonly property color bordBoutonContour: "#55D4AF37"   // brand gold at alpha 0x55
     readonly property int largeurMaxColonne: 520
+    readonly property color bordPuce: "#44D4AF37"            // brand gold at alpha 0x44
+
+    // The application font: its ten digits share one advance, so figures line up without the
+    // font-feature switch that this Qt lacks. The application ships it.
+    readonly property string police: "DejaVu Sans"
 
     // Same colour at another opacity (0..1), for tints of a role.
     function teinte(couleur, opacite) {

@@ -1,0 +1,75 @@
+#include "application_orvalune.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace orvalune {
+
+ApplicationOrvalune::ApplicationOrvalune(ConfigurationClient configuration, QObject *parent)
+    : QObject(parent)
+    , m_client(std::make_unique<ClientOrvalune>(std::move(configuration)))
+    , m_ouverture(std::make_unique<Ouverture>(m_client.get()))
+{
+}
+
+ApplicationOrvalune::~ApplicationOrvalune()
+{
+    // The screens go first, so that nothing redraws while the rest closes; then the client
+    // aborts what is in flight while the controller can still take the answers, and only then
+    // is the controller disposed of.
+    m_moteur.reset();
+    m_client->fermer();
+    m_ouverture.reset();
+    m_client.reset();
+}
+
+bool ApplicationOrvalune::lancer()
+{
+    m_moteur = std::make_unique<QQmlApplicationEngine>();
+    // The modules are compiled into the executable, under the resource root.
+    m_moteur->addImportPath(u"qrc:/"_s);
+    m_moteur->setInitialProperties({{u"application"_s, QVariant::fromValue(this)}});
+    m_moteur->load(QUrl(u"qrc:/Orvalune/Application/Main.qml"_s));
+
+    QQuickWindow *fenetre = this->fenetre();
+    if (!fenetre)
+        return false;
+    // The version check starts once something is on screen, never before.
+    connect(fenetre, &QQuickWindow::frameSwapped, m_ouverture.get(), &Ouverture::lancerDemarrage,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    return true;
+}
+
+QString ApplicationOrvalune::adresseSite() const
+{
+    return m_client->adresseBase();
+}
+
+QString ApplicationOrvalune::hoteSite() const
+{
+    return QUrl(m_client->adresseBase()).host();
+}
+
+QQuickWindow *ApplicationOrvalune::fenetre() const
+{
+    if (!m_moteur || m_moteur->rootObjects().isEmpty())
+        return nullptr;
+    return qobject_cast<QQuickWindow *>(m_moteur->rootObjects().constFirst());
+}
+
+void ApplicationOrvalune::installerPolices()
+{
+    QFontDatabase::addApplicationFont(u":/polices/DejaVuSans.ttf"_s);
+    QFontDatabase::addApplicationFont(u":/polices/DejaVuSans-Bold.ttf"_s);
+    QFont police(u"DejaVu Sans"_s);
+    police.setPixelSize(14);
+    QGuiApplication::setFont(police);
+}
+
+} // namespace orvalune

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.Theme
+import Orvalune.EcranEspace
+
+// The progress toward the capital target. `fraction` is already limited to 0..1.
+Cadre {
+    id: barre
+
+    property real capitaux
+    property real capitalMax
+    property real fraction
+    property string devise
+
+    espacement: 10
+
+    RowLayout {
+        width: parent.width
+        Label {
+            Layout.fillWidth: true
+            text: "LE CHEMIN VERS LE MILLION"
+            color: ThemeOrvalune.or
+            font.pixelSize: 12
+            font.bold: true
+            font.letterSpacing: 1
+            elide: Text.ElideRight
+        }
+        Label {
+            objectName: "pourcentage"
+            font.family: ThemeOrvalune.police
+            text: Format.texteFractionDuMillion(barre.fraction)
+            color: ThemeOrvalune.texteAttenue
+            font.pixelSize: 13
+        }
+    }
+    Rectangle {
+        objectName: "piste"
+        width: parent.width
+        height: 10
+        radius: height / 2
+        color: ThemeOrvalune.fondChamp
+
+        Rectangle {
+            objectName: "remplissage"
+            width: parent.width * barre.fraction
+            height: parent.height
+            radius: height / 2
+            color: ThemeOrvalune.or
+            visible: width > 0
+        }
+    }
+    Label {
+        objectName: "bornes"
+        width: parent.width
+        text: Format.montant(barre.devise, barre.capitaux) + " sur "
+              + Format.montant(barre.devise, barre.capitalMax)
+        color: ThemeOrvalune.texteEstompe
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,249 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.EcransOuverture
+import Orvalune.Theme
+import Orvalune.EcranEspace
+
+// The connected espace: title bar, banner, the four tabs and the tab bar. What it holds (tab,
+// answers, banner, loading flag) lives in `etat` for as long as this screen exists, that is as
+// long as the opening step stays "ouvert".
+Rectangle {
+    id: espace
+
+    // The opening controller (Ouverture).
+    property var ouverture
+
+    readonly property EtatEspaceConnecte etat: etatEspace
+    readonly property bool aProfil: etatEspace.profil !== undefined && etatEspace.profil !== null
+
+    // The logout confirmation; a confirmed logout goes through the controller, whose warning, if
+    // any, reaches the application window's snack bar.
+    function sortir() {
+        confirmation.open()
+    }
+
+    color: ThemeOrvalune.bleuNuit
+
+    EtatEspaceConnecte {
+        id: etatEspace
+        objectName: "etatEspace"
+        ouverture: espace.ouverture
+    }
+
+    Component.onCompleted: etatEspace.actualiser()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Title bar.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 56
+            color: ThemeOrvalune.bleuNuit
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 4
+                spacing: 10
+
+                Label {
+                    text: "ORVALUNE"
+                    color: ThemeOrvalune.cremeTitre
+                    font.pixelSize: 18
+                    font.bold: true
+                    font.letterSpacing: 3
+                }
+                Label {
+                    objectName: "prenomTitre"
+                    Layout.fillWidth: true
+                    visible: espace.aProfil
+                    text: espace.aProfil ? etatEspace.profil.prenom : ""
+                    color: ThemeOrvalune.orClair
+                    font.pixelSize: 16
+                    elide: Text.ElideRight
+                }
+                Item {
+                    Layout.fillWidth: true
+                    visible: !espace.aProfil
+                }
+                ToolButton {
+                    id: actualiser
+                    objectName: "actualiser"
+                    Accessible.name: "Actualiser"
+                    ToolTip.text: "Actualiser"
+                    ToolTip.visible: hovered || pressed
+                    ToolTip.delay: 400
+                    // Stays enabled during a load: the last load to end decides what is shown.
+                    onClicked: etatEspace.actualiser()
+                    contentItem: Item {
+                        implicitWidth: 24
+                        implicitHeight: 24
+                        Pictogramme {
+                            anchors.centerIn: parent
+                            nom: "actualiser"
+                            couleur: ThemeOrvalune.texteClair
+                        }
+                    }
+                }
+            }
+        }
+
+        BandeauErreur {
+            objectName: "bandeau"
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 8
+            erreur: etatEspace.erreur
+        }
+
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: etatEspace.onglet
+
+            OngletSession {
+                id: session
+                objectName: "ongletSession"
+                tableau: etatEspace.tableau
+                devise: etatEspace.devise
+                chargement: etatEspace.chargement
+                rafraichissement: etatEspace.rafraichissement
+                onRecharger: etatEspace.actualiser()
+                onTirerPourActualiser: etatEspace.tirerPourActualiser()
+            }
+            OngletMarche {
+                objectName: "ongletMarche"
+                instruments: etatEspace.instruments
+                marcheRecu: etatEspace.marcheRecu
+                chargement: etatEspace.chargement
+            }
+            OngletCarte {
+                objectName: "ongletCarte"
+                carte: etatEspace.carte
+                chargement: etatEspace.chargement
+            }
+            OngletProfil {
+                objectName: "ongletProfil"
+                ouverture: espace.ouverture
+                profil: etatEspace.profil
+                pouvoirs: etatEspace.pouvoirs
+                onSortir: espace.sortir()
+            }
+        }
+
+        // Tab bar.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 72
+            color: ThemeOrvalune.surfaceCarte
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: ThemeOrvalune.separateur
+            }
+
+            RowLayout {
+                width: Math.min(parent.width, 720)
+                height: parent.height - 1
+                x: (parent.width - width) / 2
+                y: 1
+                spacing: 0
+
+                Repeater {
+                    model: [
+                        { texte: "Ma session", icone: "portefeuille" },
+                        { texte: "Marché", icone: "graphique" },
+                        { texte: "Ma carte", icone: "carte" },
+                        { texte: "Profil", icone: "personne" }
+                    ]
+                    BoutonOnglet {
+                        required property var modelData
+                        required property int index
+                        objectName: "onglet" + index
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        text: modelData.texte
+                        icone: modelData.icone
+                        choisi: etatEspace.onglet === index
+                        onClicked: etatEspace.onglet = index
+                    }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: confirmation
+        objectName: "confirmationSortie"
+        Accessible.name: "Se déconnecter ?"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 48 : 360, 420)
+        modal: true
+        // Tapping outside or the back key closes it without an answer.
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        padding: 22
+        topPadding: 8
+
+        background: Rectangle {
+            color: ThemeOrvalune.surfaceCarte
+            radius: ThemeOrvalune.rayonCarte
+            border.width: 1
+            border.color: ThemeOrvalune.filetOr
+        }
+        header: Label {
+            text: "Se déconnecter ?"
+            color: ThemeOrvalune.cremeTitre
+            font.pixelSize: 20
+            font.bold: true
+            padding: 22
+            bottomPadding: 0
+        }
+        contentItem: Label {
+            text: "La session sera fermée sur le serveur, et cet appareil oubliera le code de votre espace. Vous devrez le ressaisir."
+            color: ThemeOrvalune.texteClair
+            font.pixelSize: 15
+            wrapMode: Text.Wrap
+        }
+        footer: RowLayout {
+            spacing: 8
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "annulerSortie"
+                Accessible.name: "Annuler"
+                text: "Annuler"
+                flat: true
+                Layout.bottomMargin: 12
+                onClicked: confirmation.close()
+                contentItem: Label {
+                    text: "Annuler"
+                    color: ThemeOrvalune.orClair
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                }
+            }
+            Button {
+                objectName: "confirmerSortie"
+                Accessible.name: "Se déconnecter"
+                text: "Se déconnecter"
+                flat: true
+                Layout.rightMargin: 14
+                Layout.bottomMargin: 12
+                onClicked: {
+                    confirmation.close()
+                    espace.ouverture.lancerSeDeconnecter()
+                }
+                contentItem: Label {
+                    text: "Se déconnecter"
+                    color: ThemeOrvalune.or
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import Orvalune.Theme
+import Orvalune.EcranEspace
+
+// The headline amount of the dashboard.
+Cadre {
+    id: chiffre
+
+    property string libelle
+    property real valeur
+    property string devise
+
+    marge: 18
+    espacement: 6
+
+    Label {
+        text: chiffre.libelle.toUpperCase()
+        color: ThemeOrvalune.texteEstompe
+        font.pixelSize: 12
+        font.letterSpacing: 1.5
+    }
+    Label {
+        objectName: "montant"
+        font.family: ThemeOrvalune.police
+        width: parent.width
+        text: Format.montant(chiffre.devise, chiffre.valeur)
+        color: ThemeOrvalune.cremeTitre
+        font.pixelSize: 32
+        font.weight: Font.Black
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 18
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.Theme
+
+// One right of the member: granted (green check) or not (dim minus), with an optional note.
+RowLayout {
+    id: ligne
+
+    property string libelle
+    property bool accorde
+    property string note
+
+    spacing: 12
+
+    Pictogramme {
+        objectName: "icone"
+        Layout.alignment: Qt.AlignTop
+        nom: ligne.accorde ? "accorde" : "refuse"
+        taille: 22
+        couleur: ligne.accorde ? ThemeOrvalune.vertGain : ThemeOrvalune.texteEstompe
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 2
+        Label {
+            Layout.fillWidth: true
+            text: ligne.libelle
+            color: ThemeOrvalune.texteClair
+            font.pixelSize: 15
+            wrapMode: Text.Wrap
+        }
+        Label {
+            objectName: "note"
+            Layout.fillWidth: true
+            visible: ligne.note.length > 0
+            text: ligne.note
+            color: ThemeOrvalune.texteEstompe
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.Theme
+
+// One instrument of the market: a row of ModeleInstruments.
+Cadre {
+    id: ligne
+
+    // Filled from the model's roles of the same names.
+    required property string nom
+    required property string detail
+    required property string prix
+    required property bool aVariation
+    required property string variation
+    // 1 rising, 0 flat, -1 falling.
+    required property int sens
+
+    readonly property color couleurSens: sens > 0 ? ThemeOrvalune.vertGain
+                                         : sens < 0 ? ThemeOrvalune.rougeErreur
+                                                    : ThemeOrvalune.texteEstompe
+
+    marge: 12
+
+    RowLayout {
+        width: parent.width
+        spacing: 12
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                objectName: "nom"
+                Layout.fillWidth: true
+                text: ligne.nom
+                color: ThemeOrvalune.texteClair
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "detail"
+                Layout.fillWidth: true
+                text: ligne.detail
+                color: ThemeOrvalune.texteAttenue
+                font.pixelSize: 12
+                elide: Text.ElideRight
+            }
+        }
+        ColumnLayout {
+            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            spacing: 2
+            Label {
+                objectName: "prix"
+                font.family: ThemeOrvalune.police
+                Layout.alignment: Qt.AlignRight
+                text: ligne.prix
+                color: ThemeOrvalune.texteClair
+                font.pixelSize: 15
+                font.bold: true
+            }
+            Row {
+                Layout.alignment: Qt.AlignRight
+                visible: ligne.aVariation
+                spacing: 2
+                Pictogramme {
+                    objectName: "sens"
+                    anchors.verticalCenter: parent.verticalCenter
+                    nom: ligne.sens > 0 ? "hausse" : ligne.sens < 0 ? "baisse" : "stable"
+                    taille: 16
+                    couleur: ligne.couleurSens
+                }
+                Label {
+                    objectName: "variation"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: ligne.variation
+                    color: ligne.couleurSens
+                    font.pixelSize: 12
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.Theme
+import Orvalune.EcranEspace
+
+// One open position (a PositionAffichee).
+Cadre {
+    id: ligne
+
+    property var position
+    property string devise
+
+    readonly property bool avecPlusValue: position.plusValueLatente !== undefined
+                                          && position.plusValueLatente !== null
+
+    RowLayout {
+        width: parent.width
+        spacing: 12
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                objectName: "titre"
+                Layout.fillWidth: true
+                text: ligne.position.titre
+                color: ThemeOrvalune.texteClair
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "detail"
+                Layout.fillWidth: true
+                text: ligne.position.detail
+                color: ThemeOrvalune.texteAttenue
+                font.pixelSize: 12
+                elide: Text.ElideRight
+            }
+        }
+        ColumnLayout {
+            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            spacing: 2
+            Label {
+                objectName: "valeur"
+                Layout.alignment: Qt.AlignRight
+                text: Format.montant(ligne.devise, ligne.position.valeur)
+                color: ThemeOrvalune.texteClair
+                font.pixelSize: 15
+                font.bold: true
+            }
+            Label {
+                objectName: "plusValue"
+                Layout.alignment: Qt.AlignRight
+                visible: ligne.avecPlusValue
+                text: ligne.avecPlusValue ? Format.montant(ligne.devise,
+                                                           ligne.position.plusValueLatente) : ""
+                color: ligne.avecPlusValue && ligne.position.plusValueLatente >= 0
+                       ? ThemeOrvalune.vertGain : ThemeOrvalune.rougeErreur
+                font.pixelSize: 12
+            }
+        }
+    }
+}

@@ -1,0 +1,202 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Orvalune.Theme
+import Orvalune.EcranEspace
+
+// "Ma carte": the member's simulated card. Its code is not part of the answer read, and nothing
+// here shows or asks for it.
+Item {
+    id: onglet
+
+    // CarteBancaire of the last card answer, or null.
+    property var carte
+    property bool chargement
+
+    readonly property bool aCarte: carte !== undefined && carte !== null
+    readonly property string vue: aCarte ? "carte" : chargement ? "attente" : "vide"
+
+    function present(valeur) {
+        return valeur !== undefined && valeur !== null
+    }
+
+    BusyIndicator {
+        objectName: "attente"
+        anchors.centerIn: parent
+        visible: onglet.vue === "attente"
+        running: visible
+    }
+
+    Vide {
+        objectName: "vide"
+        anchors.fill: parent
+        visible: onglet.vue === "vide"
+        explication: "La carte n’a pas pu être chargée."
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: onglet.aCarte
+        sourceComponent: Flickable {
+            id: defilement
+            objectName: "carte"
+            clip: true
+            contentWidth: width
+            contentHeight: colonne.implicitHeight + 32
+            Accessible.name: "Ma carte"
+
+            Column {
+                id: colonne
+
+                readonly property var c: onglet.carte
+
+                width: Math.min(defilement.width - 32, 520)
+                x: (defilement.width - width) / 2
+                y: 16
+                spacing: 14
+
+                Item {
+                    id: faceCarte
+                    objectName: "faceCarte"
+                    width: parent.width
+                    height: Math.max(face.implicitHeight + 40, width / 1.7)
+
+                    readonly property real r: 18
+
+                    // A rounded rectangle whose gradient runs along the diagonal, top left to
+                    // bottom right, which a Rectangle's gradient cannot do.
+                    Shape {
+                        anchors.fill: parent
+                        layer.enabled: true
+                        layer.samples: 4
+                        ShapePath {
+                            strokeWidth: 1
+                            strokeColor: ThemeOrvalune.bordBoutonContour
+                            fillGradient: LinearGradient {
+                                x1: 0
+                                y1: 0
+                                x2: faceCarte.width
+                                y2: faceCarte.height
+                                GradientStop { position: 0; color: ThemeOrvalune.fondChamp }
+                                GradientStop { position: 1; color: ThemeOrvalune.surfaceCarte }
+                            }
+                            PathSvg {
+                                readonly property real w: faceCarte.width - 0.5
+                                readonly property real h: faceCarte.height - 0.5
+                                readonly property real r: faceCarte.r
+                                path: "M " + (r + 0.5) + " 0.5 H " + (w - r) + " A " + r + " " + r
+                                      + " 0 0 1 " + w + " " + (r + 0.5) + " V " + (h - r) + " A "
+                                      + r + " " + r + " 0 0 1 " + (w - r) + " " + h + " H "
+                                      + (r + 0.5) + " A " + r + " " + r + " 0 0 1 0.5 " + (h - r)
+                                      + " V " + (r + 0.5) + " A " + r + " " + r + " 0 0 1 "
+                                      + (r + 0.5) + " 0.5 Z"
+                            }
+                        }
+                    }
+
+                    ColumnLayout {
+                        id: face
+                        anchors.fill: parent
+                        anchors.margins: 20
+                        spacing: 12
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label {
+                                Layout.fillWidth: true
+                                text: "ORVALUNE"
+                                color: ThemeOrvalune.or
+                                font.pixelSize: 16
+                                font.bold: true
+                                font.letterSpacing: 3
+                            }
+                            Rectangle {
+                                objectName: "badgeGelee"
+                                visible: colonne.c.gelee
+                                implicitWidth: badge.implicitWidth + 16
+                                implicitHeight: badge.implicitHeight + 6
+                                radius: 8
+                                color: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.2)
+                                Label {
+                                    id: badge
+                                    anchors.centerIn: parent
+                                    text: "GELÉE"
+                                    color: ThemeOrvalune.rougeErreur
+                                    font.pixelSize: 11
+                                    font.bold: true
+                                    font.letterSpacing: 1
+                                }
+                            }
+                        }
+                        Item { Layout.fillHeight: true }
+                        Label {
+                            objectName: "numero"
+                            font.family: ThemeOrvalune.police
+                            Layout.fillWidth: true
+                            text: onglet.present(colonne.c.numeroMasque) ? colonne.c.numeroMasque
+                                                                         : "•••• •••• •••• ••••"
+                            color: ThemeOrvalune.cremeTitre
+                            font.pixelSize: 22
+                            font.letterSpacing: 2
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 12
+                        }
+                        Label {
+                            objectName: "titulaire"
+                            Layout.fillWidth: true
+                            text: onglet.present(colonne.c.titulaire)
+                                  ? String(colonne.c.titulaire).toUpperCase() : "—"
+                            color: ThemeOrvalune.texteAttenue
+                            font.pixelSize: 12
+                            font.letterSpacing: 2
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+                LigneSimple {
+                    objectName: "plafond"
+                    width: parent.width
+                    visible: onglet.present(colonne.c.plafond)
+                    libelle: "Plafond"
+                    valeur: onglet.present(colonne.c.plafond) ? Format.texteFixe(colonne.c.plafond, 2)
+                                                              : ""
+                }
+                LigneSimple {
+                    objectName: "depense"
+                    width: parent.width
+                    visible: onglet.present(colonne.c.depense)
+                    libelle: "Dépensé sur la période"
+                    valeur: onglet.present(colonne.c.depense) ? Format.texteFixe(colonne.c.depense, 2)
+                                                              : ""
+                }
+                LigneSimple {
+                    objectName: "etatCarte"
+                    width: parent.width
+                    visible: onglet.present(colonne.c.etat)
+                    libelle: "État"
+                    valeur: onglet.present(colonne.c.etat) ? colonne.c.etat : ""
+                }
+                Rectangle {
+                    objectName: "avisCarte"
+                    width: parent.width
+                    implicitHeight: avis.implicitHeight + 28
+                    radius: 12
+                    color: ThemeOrvalune.surfaceCarte
+                    border.width: 1
+                    border.color: ThemeOrvalune.filetOr
+                    Label {
+                        id: avis
+                        x: 14
+                        y: 14
+                        width: parent.width - 28
+                        text: "Cette carte est SIMULÉE. Elle n’existe pas, elle ne paie rien, et son code ne s’affiche jamais dans l’application — il se consulte sur le site, dans l’espace familial. C’est une règle, pas une limite technique."
+                        color: ThemeOrvalune.texteAttenue
+                        font.pixelSize: 13
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,206 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.Theme
+import Orvalune.EcranEspace
+
+// "Profil": who is connected, what they may do, the versions, and the way out. Drawn at once from
+// whatever is held: it has no waiting or failure view.
+Item {
+    id: onglet
+
+    // The opening controller, for the served reference and the last update decision.
+    property var ouverture
+    // Profil, or null.
+    property var profil
+    // Pouvoirs.
+    property var pouvoirs
+
+    signal sortir
+
+    readonly property bool aProfil: present(profil)
+    readonly property var decision: ouverture && present(ouverture.miseAJour) ? ouverture.miseAJour
+                                                                              : null
+
+    function present(valeur) {
+        return valeur !== undefined && valeur !== null
+    }
+
+    Flickable {
+        id: defilement
+        objectName: "profil"
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: colonne.implicitHeight + 32
+        Accessible.name: "Profil"
+
+        Column {
+            id: colonne
+            width: Math.min(defilement.width - 32, 720)
+            x: (defilement.width - width) / 2
+            y: 16
+            spacing: 12
+
+            Cadre {
+                objectName: "entete"
+                width: parent.width
+                visible: onglet.aProfil
+
+                RowLayout {
+                    width: parent.width
+                    spacing: 14
+                    Rectangle {
+                        implicitWidth: 56
+                        implicitHeight: 56
+                        radius: 28
+                        color: ThemeOrvalune.fondChamp
+                        Label {
+                            objectName: "initiale"
+                            anchors.centerIn: parent
+                            text: onglet.aProfil ? Format.initiale(onglet.profil.prenom) : ""
+                            color: ThemeOrvalune.or
+                            font.pixelSize: 24
+                            font.bold: true
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            objectName: "prenom"
+                            Layout.fillWidth: true
+                            text: onglet.aProfil ? onglet.profil.prenom : ""
+                            color: ThemeOrvalune.texteClair
+                            font.pixelSize: 22
+                            font.bold: true
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            objectName: "pieces"
+                            Layout.fillWidth: true
+                            text: onglet.aProfil ? Format.piecesProfil(onglet.profil.age,
+                                                                       onglet.pouvoirs.role,
+                                                                       onglet.pouvoirs.offre)
+                                                 : ""
+                            color: ThemeOrvalune.texteAttenue
+                            font.pixelSize: 13
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+            }
+
+            TitreSection {
+                width: parent.width
+                titre: "Ce que je peux faire"
+            }
+            LigneDroit {
+                objectName: "droitParental"
+                width: parent.width
+                libelle: "Autorité parentale"
+                accorde: onglet.pouvoirs.administrateur
+            }
+            LigneDroit {
+                objectName: "droitBancaire"
+                width: parent.width
+                libelle: "Pouvoirs bancaires"
+                accorde: onglet.pouvoirs.pouvoirsBancaires
+            }
+            LigneDroit {
+                objectName: "droitPhoto"
+                width: parent.width
+                libelle: "Photo réelle autorisée"
+                accorde: onglet.pouvoirs.photoReelleAutorisee
+                note: onglet.pouvoirs.mineur
+                      ? "Moins de 18 ans : aucune photo réelle, dans aucune offre." : ""
+            }
+
+            TitreSection {
+                width: parent.width
+                titre: "Version"
+            }
+            LigneSimple {
+                objectName: "versionInstallee"
+                width: parent.width
+                libelle: "Application installée"
+                valeur: Format.versionApplication
+            }
+            LigneSimple {
+                objectName: "versionServie"
+                width: parent.width
+                libelle: "Version servie par le site"
+                valeur: onglet.ouverture && onglet.present(onglet.ouverture.referenceServie)
+                        ? onglet.ouverture.referenceServie : "inconnue"
+            }
+            LigneSimple {
+                objectName: "numeroSite"
+                width: parent.width
+                readonly property bool affiche: onglet.decision !== null
+                                                && onglet.present(onglet.decision.versionServie)
+                visible: affiche
+                libelle: "Numéro du site"
+                valeur: affiche ? onglet.decision.versionServie : ""
+            }
+            Rectangle {
+                id: boiteMiseAJour
+                objectName: "boiteMiseAJour"
+
+                readonly property color teinte: onglet.decision !== null
+                                                && onglet.decision.verdict === "imposer"
+                                                ? ThemeOrvalune.rougeErreur : ThemeOrvalune.ambreAlerte
+
+                readonly property bool presente: onglet.decision !== null
+                                                 && onglet.present(onglet.decision.motif)
+
+                width: parent.width
+                visible: presente
+                implicitHeight: textesMiseAJour.implicitHeight + 28
+                radius: 12
+                color: ThemeOrvalune.teinte(teinte, 0.12)
+
+                Column {
+                    id: textesMiseAJour
+                    x: 14
+                    y: 14
+                    width: parent.width - 28
+                    spacing: 4
+                    Label {
+                        objectName: "titreMiseAJour"
+                        width: parent.width
+                        text: boiteMiseAJour.presente ? onglet.decision.titre : ""
+                        color: ThemeOrvalune.texteClair
+                        font.bold: true
+                        font.pixelSize: 15
+                        wrapMode: Text.Wrap
+                    }
+                    Label {
+                        objectName: "motifMiseAJour"
+                        width: parent.width
+                        text: boiteMiseAJour.presente ? onglet.decision.motif : ""
+                        color: ThemeOrvalune.texteClair
+                        font.pixelSize: 13
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+            Item { width: 1; height: 4 }
+            BoutonAction {
+                objectName: "seDeconnecter"
+                width: parent.width
+                text: "Se déconnecter"
+                icone: "sortie"
+                onClicked: onglet.sortir()
+            }
+            Label {
+                width: parent.width
+                topPadding: 8
+                text: "ORVALUNE est un simulateur familial. Aucun argent réel, aucun pari, aucune carte réelle. Les soldes et les positions vivent sur le serveur : c’est ce qui garantit qu’un solde affiché est un solde vrai."
+                color: ThemeOrvalune.texteEstompe
+                font.pixelSize: 12
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+}

@@ -1,0 +1,218 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.Theme
+import Orvalune.EcranEspace
+
+// "Ma session": the member's dashboard. A reload keeps the dashboard on screen until it ends.
+Item {
+    id: onglet
+
+    // TableauDeBord of the last state answer, or null.
+    property var tableau
+    property string devise: "EUR"
+    property bool chargement
+    // A reload started by pulling the list has not ended yet.
+    property bool rafraichissement
+
+    // Both reload the whole espace, not only the dashboard.
+    signal recharger
+    signal tirerPourActualiser
+
+    readonly property bool aTableau: tableau !== undefined && tableau !== null
+    readonly property string vue: aTableau ? "tableau" : chargement ? "attente" : "vide"
+
+    BusyIndicator {
+        objectName: "attente"
+        anchors.centerIn: parent
+        visible: onglet.vue === "attente"
+        running: visible
+    }
+
+    Vide {
+        objectName: "vide"
+        anchors.fill: parent
+        visible: onglet.vue === "vide"
+        explication: "Le tableau de bord n’a pas pu être chargé."
+        avecReessai: true
+        onReessayer: onglet.recharger()
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: onglet.aTableau
+        sourceComponent: tableauDeBord
+    }
+
+    Component {
+        id: tableauDeBord
+
+        Item {
+            Flickable {
+                id: defilement
+                objectName: "tableauDeBord"
+                Accessible.name: "Ma session"
+                anchors.fill: parent
+                clip: true
+                contentWidth: width
+                contentHeight: colonne.implicitHeight + 32
+                boundsBehavior: Flickable.DragOverBounds
+                onDragEnded: {
+                    if (verticalOvershoot < -70)
+                        onglet.tirerPourActualiser()
+                }
+
+                Column {
+                    id: colonne
+
+                    readonly property var t: onglet.tableau
+
+                    width: Math.min(defilement.width - 32, 720)
+                    x: (defilement.width - width) / 2
+                    y: 16
+                    spacing: 12
+
+                    GrandChiffre {
+                        objectName: "capitaux"
+                        width: parent.width
+                        libelle: "Capitaux propres"
+                        valeur: colonne.t.capitaux
+                        devise: onglet.devise
+                    }
+                    RowLayout {
+                        width: parent.width
+                        spacing: 12
+                        Chiffre {
+                            objectName: "aujourdhui"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                            libelle: "Aujourd’hui"
+                            valeur: colonne.t.montantDuJour
+                            variation: colonne.t.duJour
+                            devise: onglet.devise
+                        }
+                        Chiffre {
+                            objectName: "depuisLeDebut"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                            libelle: "Depuis le début"
+                            valeur: colonne.t.resultatDepuisDebut
+                            variation: colonne.t.performanceRelative
+                            devise: onglet.devise
+                        }
+                    }
+                    RowLayout {
+                        width: parent.width
+                        spacing: 12
+                        Chiffre {
+                            objectName: "liquidites"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                            libelle: "Liquidités"
+                            valeur: colonne.t.liquidites
+                            devise: onglet.devise
+                        }
+                        Chiffre {
+                            objectName: "valeurPositions"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                            libelle: "Valeur des positions"
+                            valeur: colonne.t.valeurPositions
+                            devise: onglet.devise
+                        }
+                    }
+                    BarreDuMillion {
+                        objectName: "barreDuMillion"
+                        width: parent.width
+                        visible: colonne.t.barreVisible
+                        capitaux: colonne.t.capitaux
+                        capitalMax: colonne.t.capitalMax
+                        fraction: colonne.t.fractionDuMillion
+                        devise: onglet.devise
+                    }
+                    TitreSection {
+                        width: parent.width
+                        titre: "Mes positions"
+                    }
+                    Repeater {
+                        model: colonne.t.positions
+                        LignePosition {
+                            required property var modelData
+                            required property int index
+                            objectName: "position" + index
+                            width: colonne.width
+                            position: modelData
+                            devise: onglet.devise
+                        }
+                    }
+                    Label {
+                        objectName: "aucunePosition"
+                        width: parent.width
+                        visible: colonne.t.positions.length === 0
+                        text: "Aucune position ouverte. Les ordres se passent sur le site : l’écran large et le clavier rendent la saisie sûre."
+                        color: ThemeOrvalune.texteAttenue
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                    }
+                    TitreSection {
+                        width: parent.width
+                        titre: "Frais et impôts"
+                    }
+                    LigneSimple {
+                        objectName: "commissions"
+                        width: parent.width
+                        libelle: "Commissions payées"
+                        valeur: Format.montant(onglet.devise, colonne.t.fraisPayes)
+                    }
+                    LigneSimple {
+                        objectName: "impots"
+                        width: parent.width
+                        libelle: "Impôts simulés payés"
+                        valeur: Format.montant(onglet.devise, colonne.t.impotsPayes)
+                    }
+                    Label {
+                        width: parent.width
+                        topPadding: 4
+                        text: "Les impôts et les commissions sont SIMULÉS. Aucun euro réel n’est prélevé, et rien de ce qui est affiché ici n’a de valeur hors du jeu."
+                        color: ThemeOrvalune.texteEstompe
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+
+            // Pull-to-refresh: appears as the list is pulled down and stays until its reload ends.
+            Rectangle {
+                objectName: "indicateurActualisation"
+                readonly property bool actif: onglet.rafraichissement
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: actif ? 12 : Math.min(12, -defilement.verticalOvershoot - 40)
+                width: 40
+                height: 40
+                radius: 20
+                visible: actif || defilement.verticalOvershoot < -4
+                color: ThemeOrvalune.fondChamp
+                border.width: 1
+                border.color: ThemeOrvalune.filetOr
+
+                BusyIndicator {
+                    anchors.fill: parent
+                    anchors.margins: 4
+                    running: parent.actif
+                }
+                Pictogramme {
+                    anchors.centerIn: parent
+                    visible: !parent.actif
+                    nom: "actualiser"
+                    taille: 22
+                    couleur: ThemeOrvalune.or
+                    rotation: Math.min(-defilement.verticalOvershoot, 70) / 70 * 270
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.Theme
+
+// What a tab shows when its answer is missing, with an optional way to try again.
+Item {
+    id: vide
+
+    property string explication
+    property bool avecReessai: false
+
+    signal reessayer
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(vide.width - 48, 440)
+        spacing: 14
+
+        Pictogramme {
+            Layout.alignment: Qt.AlignHCenter
+            nom: "nuageBarre"
+            taille: 48
+            couleur: ThemeOrvalune.texteEstompe
+        }
+        Label {
+            objectName: "explication"
+            Layout.fillWidth: true
+            text: vide.explication
+            color: ThemeOrvalune.texteAttenue
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: 15
+        }
+        BoutonAction {
+            objectName: "reessayer"
+            Layout.alignment: Qt.AlignHCenter
+            visible: vide.avecReessai
+            text: "Réessayer"
+            icone: "actualiser"
+            onClicked: vide.reessayer()
+        }
+    }
+}

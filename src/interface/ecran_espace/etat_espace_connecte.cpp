@@ -1,0 +1,212 @@
+#include "etat_espace_connecte.h"
+
+#include "client_orvalune.h"
+#include "erreur_api.h"
+#include "ouverture.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <variant>
+
+namespace orvalune {
+
+namespace {
+
+// What one request of a load gave: its answer, its known failure, or anything else (a failure of
+// an unknown kind, or no client to ask), which leaves its resource empty without a banner line.
+using Resultat = std::variant<Json, ErreurApi, std::monostate>;
+
+// Waits for the request and gives its failure as a result: it never throws, so the three
+// requests of a load can be awaited one after the other while all three are in flight.
+QCoro::Task<Resultat> sansPropager(QCoro::Task<Json> requete)
+{
+    try {
+        co_return Resultat(co_await std::move(requete));
+    } catch (const ErreurApi &erreur) {
+        co_return Resultat(erreur);
+    } catch (...) {
+        co_return Resultat(std::monostate{});
+    }
+}
+
+QCoro::Task<Resultat> aucunClient()
+{
+    co_return Resultat(std::monostate{});
+}
+
+const Json *objetDe(const Resultat &resultat)
+{
+    const Json *reponse = std::get_if<Json>(&resultat);
+    return reponse && reponse->is_object() ? reponse : nullptr;
+}
+
+void ajouterLigne(QStringList &lignes, const QString &prefixe, const Resultat &resultat)
+{
+    if (const auto *erreur = std::get_if<ErreurApi>(&resultat))
+        lignes.append(prefixe + erreur->message());
+}
+
+CarteBancaire lireCarte(const Json &reponse)
+{
+    const Json &carte = champ(reponse, "carte");
+    return CarteBancaire::depuisJson(carte.is_null() ? reponse : carte);
+}
+
+} // namespace
+
+EtatEspaceConnecte::EtatEspaceConnecte(QObject *parent)
+    : QObject(parent)
+    , m_instruments(new ModeleInstruments(this))
+{
+}
+
+Ouverture *EtatEspaceConnecte::ouverture() const
+{
+    return qobject_cast<Ouverture *>(m_ouverture.data());
+}
+
+QObject *EtatEspaceConnecte::ouvertureObjet() const
+{
+    return m_ouverture.data();
+}
+
+void EtatEspaceConnecte::setOuverture(QObject *ouverture)
+{
+    if (m_ouverture == ouverture)
+        return;
+    m_ouverture = ouverture;
+    Q_EMIT ouvertureChange();
+}
+
+void EtatEspaceConnecte::setOnglet(int onglet)
+{
+    onglet = std::clamp(onglet, 0, 3);
+    if (m_onglet == onglet)
+        return;
+    m_onglet = onglet;
+    Q_EMIT ongletChange();
+}
+
+QString EtatEspaceConnecte::devise() const
+{
+    return m_profil ? m_profil->deviseAffichage() : QStringLiteral("EUR");
+}
+
+int EtatEspaceConnecte::actualiser()
+{
+    const int numero = ++m_numeroChargement;
+    // Started and left running: the task frees itself, and charger catches everything.
+    charger(numero);
+    return numero;
+}
+
+void EtatEspaceConnecte::tirerPourActualiser()
+{
+    if (m_rafraichissement != 0)
+        return;
+    // Known before the load starts, since a load without a client ends before actualiser returns.
+    m_rafraichissement = m_numeroChargement + 1;
+    Q_EMIT rafraichissementChange();
+    actualiser();
+}
+
+QCoro::Task<> EtatEspaceConnecte::charger(int numero)
+{
+    QPointer<EtatEspaceConnecte> moi(this);
+    m_chargement = true;
+    m_erreur.reset();
+    Q_EMIT change();
+
+    try {
+        const Ouverture *controleur = ouverture();
+        ClientOrvalune *client = controleur ? controleur->client() : nullptr;
+        // All three are in flight before the first wait.
+        auto etat = client ? sansPropager(client->etat()) : aucunClient();
+        auto marche = client ? sansPropager(client->marche()) : aucunClient();
+        auto carte = client ? sansPropager(client->carte()) : aucunClient();
+        const Resultat resultatEtat = co_await std::move(etat);
+        const Resultat resultatMarche = co_await std::move(marche);
+        const Resultat resultatCarte = co_await std::move(carte);
+
+        // The screen is gone: nobody is left to show the results to.
+        if (!moi)
+            co_return;
+
+        std::optional<Json> reponseEtat;
+        if (const Json *objet = objetDe(resultatEtat))
+            reponseEtat = *objet;
+        std::optional<QList<Instrument>> instruments;
+        if (const Json *objet = objetDe(resultatMarche))
+            instruments = ModeleInstruments::lireMarche(*objet);
+        std::optional<CarteBancaire> carteLue;
+        if (const Json *objet = objetDe(resultatCarte))
+            carteLue = lireCarte(*objet);
+
+        QStringList lignes;
+        ajouterLigne(lignes, QStringLiteral("Ma session : "), resultatEtat);
+        ajouterLigne(lignes, QStringLiteral("Le marché : "), resultatMarche);
+        ajouterLigne(lignes, QStringLiteral("Ma carte : "), resultatCarte);
+
+        appliquer(std::move(reponseEtat), std::move(instruments), std::move(carteLue),
+                  std::move(lignes));
+    } catch (...) {
+        // Nothing above is expected to throw; should it (memory), the screen must still leave its
+        // loading state rather than spin for ever.
+        if (moi) {
+            m_chargement = false;
+            Q_EMIT change();
+        }
+    }
+    if (!moi)
+        co_return;
+    if (m_rafraichissement == numero) {
+        m_rafraichissement = 0;
+        Q_EMIT rafraichissementChange();
+    }
+    Q_EMIT chargementFini(numero);
+}
+
+void EtatEspaceConnecte::appliquer(std::optional<Json> etat,
+                                   std::optional<QList<Instrument>> instruments,
+                                   std::optional<CarteBancaire> carte, QStringList lignes)
+{
+    m_etat = std::move(etat);
+    if (m_etat) {
+        m_tableau = TableauDeBord::depuisEtat(*m_etat);
+        m_profil = Profil::depuisJson(carteDe(champ(*m_etat, "profil")));
+        m_pouvoirs = Pouvoirs::depuisJson(champ(*m_etat, "pouvoirs"));
+    } else {
+        m_tableau.reset();
+        m_profil.reset();
+        m_pouvoirs = Pouvoirs();
+    }
+    m_marcheRecu = instruments.has_value();
+    m_instruments->remplacer(instruments ? std::move(*instruments) : QList<Instrument>());
+    m_carte = std::move(carte);
+    m_erreur = lignes.isEmpty() ? std::nullopt : std::optional(lignes.join(QLatin1Char('\n')));
+    m_chargement = false;
+    Q_EMIT change();
+}
+
+QVariant EtatEspaceConnecte::tableauQml() const
+{
+    return m_tableau ? QVariant::fromValue(*m_tableau) : QVariant();
+}
+
+QVariant EtatEspaceConnecte::profilQml() const
+{
+    return m_profil ? QVariant::fromValue(*m_profil) : QVariant();
+}
+
+QVariant EtatEspaceConnecte::pouvoirsQml() const
+{
+    return QVariant::fromValue(m_pouvoirs);
+}
+
+QVariant EtatEspaceConnecte::carteQml() const
+{
+    return m_carte ? QVariant::fromValue(*m_carte) : QVariant();
+}
+
+} // namespace orvalune

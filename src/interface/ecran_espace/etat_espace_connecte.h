@@ -1,0 +1,116 @@
+#pragma once
+
+// What the connected espace holds while the espace stays open: the tab shown, the three answers
+// of the last load that ended, the banner text and the loading flag. A load asks for the member's
+// state, the market and the card at once and applies the three results together once the last
+// has ended; the screen's QML only shows what this object holds.
+
+#include "json.h"
+#include "modele_instruments.h"
+#include "modeles.h"
+#include "tableau_de_bord.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QtQmlIntegration>
+
+#include <optional>
+
+namespace orvalune {
+
+class Ouverture;
+
+class EtatEspaceConnecte : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The opening controller (an Ouverture): the way to the API client.
+    Q_PROPERTY(QObject *ouverture READ ouvertureObjet WRITE setOuverture NOTIFY ouvertureChange)
+    // 0 "Ma session", 1 "Marché", 2 "Ma carte", 3 "Profil".
+    Q_PROPERTY(int onglet READ onglet WRITE setOnglet NOTIFY ongletChange)
+    Q_PROPERTY(bool chargement READ chargement NOTIFY change)
+    // The banner's lines; empty when there is no banner.
+    Q_PROPERTY(QString erreur READ erreurQml NOTIFY change)
+    // The dashboard of the last state answer; null without one.
+    Q_PROPERTY(QVariant tableau READ tableauQml NOTIFY change)
+    // Profil, or null without a state answer or without a readable profile.
+    Q_PROPERTY(QVariant profil READ profilQml NOTIFY change)
+    // Pouvoirs: every right false before the first state answer.
+    Q_PROPERTY(QVariant pouvoirs READ pouvoirsQml NOTIFY change)
+    // The profile's display currency, "EUR" without a profile.
+    Q_PROPERTY(QString devise READ devise NOTIFY change)
+    // True when the last load gave a market answer, even one without instruments.
+    Q_PROPERTY(bool marcheRecu READ marcheRecu NOTIFY change)
+    Q_PROPERTY(orvalune::ModeleInstruments *instruments READ modeleInstruments CONSTANT)
+    // CarteBancaire, or null.
+    Q_PROPERTY(QVariant carte READ carteQml NOTIFY change)
+    // True from a pull-to-refresh until the load that it started has ended.
+    Q_PROPERTY(bool rafraichissement READ rafraichissement NOTIFY rafraichissementChange)
+public:
+    explicit EtatEspaceConnecte(QObject *parent = nullptr);
+
+    [[nodiscard]] Ouverture *ouverture() const;
+    [[nodiscard]] QObject *ouvertureObjet() const;
+    void setOuverture(QObject *ouverture);
+
+    [[nodiscard]] int onglet() const { return m_onglet; }
+    void setOnglet(int onglet);
+
+    [[nodiscard]] bool chargement() const { return m_chargement; }
+    [[nodiscard]] const std::optional<QString> &erreur() const { return m_erreur; }
+    [[nodiscard]] const std::optional<Json> &etat() const { return m_etat; }
+    [[nodiscard]] const std::optional<Profil> &profil() const { return m_profil; }
+    [[nodiscard]] const Pouvoirs &pouvoirs() const { return m_pouvoirs; }
+    [[nodiscard]] QString devise() const;
+    [[nodiscard]] bool marcheRecu() const { return m_marcheRecu; }
+    [[nodiscard]] ModeleInstruments *modeleInstruments() const { return m_instruments; }
+    [[nodiscard]] const std::optional<CarteBancaire> &carte() const { return m_carte; }
+    [[nodiscard]] bool rafraichissement() const { return m_rafraichissement != 0; }
+
+    // Starts a load without waiting for it and gives its number, which `chargementFini` repeats
+    // when that load has ended. Loads may overlap: the one that ends last decides what is shown.
+    Q_INVOKABLE int actualiser();
+    // The same, for a pull-to-refresh, whose indicator stays until this load has ended; a pull
+    // while that indicator shows starts nothing.
+    Q_INVOKABLE void tirerPourActualiser();
+
+Q_SIGNALS:
+    void ouvertureChange();
+    void ongletChange();
+    // One signal per change of the loaded answers, the banner or the loading flag.
+    void change();
+    // The load numbered `numero` has ended and its results are shown.
+    void chargementFini(int numero);
+    void rafraichissementChange();
+
+private:
+    QCoro::Task<> charger(int numero);
+    void appliquer(std::optional<Json> etat, std::optional<QList<Instrument>> instruments,
+                   std::optional<CarteBancaire> carte, QStringList lignes);
+
+    [[nodiscard]] QString erreurQml() const { return m_erreur.value_or(QString()); }
+    [[nodiscard]] QVariant tableauQml() const;
+    [[nodiscard]] QVariant profilQml() const;
+    [[nodiscard]] QVariant pouvoirsQml() const;
+    [[nodiscard]] QVariant carteQml() const;
+
+    QPointer<QObject> m_ouverture;
+    int m_onglet = 0;
+    bool m_chargement = true;
+    std::optional<QString> m_erreur;
+    std::optional<Json> m_etat;
+    std::optional<TableauDeBord> m_tableau;
+    std::optional<Profil> m_profil;
+    Pouvoirs m_pouvoirs;
+    bool m_marcheRecu = false;
+    ModeleInstruments *m_instruments;
+    std::optional<CarteBancaire> m_carte;
+    int m_numeroChargement = 0;
+    // Number of the load started by the pull-to-refresh, 0 when none is awaited.
+    int m_rafraichissement = 0;
+};
+
+} // namespace orvalune

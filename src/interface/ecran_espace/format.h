@@ -1,0 +1,37 @@
+#pragma once
+
+// The connected espace's number texts, for QML. A thin door: the rules live in formatage.h and
+// textes_espace.h, where they are tested.
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQmlIntegration>
+
+namespace orvalune {
+
+class Format : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // The application version compiled in, "4.0.1".
+    Q_PROPERTY(QString versionApplication READ versionApplication CONSTANT)
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE QString montant(const QString &devise, double valeur) const;
+    Q_INVOKABLE QString quantite(double valeur) const;
+    Q_INVOKABLE QString texteFixe(double valeur, int decimales) const;
+    Q_INVOKABLE QString ligneVariation(double fraction) const;
+    Q_INVOKABLE QString texteFractionDuMillion(double fraction) const;
+    // Null or undefined arguments are pieces that are absent.
+    Q_INVOKABLE QString piecesProfil(const QVariant &age, const QVariant &role,
+                                     const QVariant &offre) const;
+    // First letter of the trimmed name in capitals, "?" for an empty name.
+    Q_INVOKABLE QString initiale(const QString &nom) const;
+
+    [[nodiscard]] static QString versionApplication();
+};
+
+} // namespace orvalune

@@ -1,0 +1,76 @@
+#include "tableau_de_bord.h"
+
+#include "modeles.h"
+#include "textes_espace.h"
+
+namespace orvalune {
+
+namespace {
+
+const QString tiretCadratin = QStringLiteral("\u2014");
+
+// The first key unless it is absent or null, then the second.
+const Json &premierNonNul(const Json &objet, const char *cle, const char *secours)
+{
+    const Json &valeur = champ(objet, cle);
+    return valeur.is_null() ? champ(objet, secours) : valeur;
+}
+
+} // namespace
+
+PositionAffichee PositionAffichee::depuisJson(const Json &position)
+{
+    PositionAffichee lue;
+    lue.m_symbole = texte(champ(position, "symbole")).value_or(tiretCadratin);
+    lue.m_titre = texte(champ(position, "nom")).value_or(lue.m_symbole);
+    lue.m_quantite = decimal(premierNonNul(position, "quantite", "quantite_totale"));
+    lue.m_valeur = decimal(premierNonNul(position, "valeur", "valeur_position"));
+    const Json &plusValue = champ(position, "plus_value_latente");
+    if (!plusValue.is_null())
+        lue.m_plusValueLatente = decimal(plusValue);
+    return lue;
+}
+
+QString PositionAffichee::detail() const
+{
+    return m_symbole + QStringLiteral(" \u00B7 ") + texteParts(m_quantite);
+}
+
+QVariant PositionAffichee::plusValueLatenteQml() const
+{
+    return m_plusValueLatente ? QVariant(*m_plusValueLatente) : QVariant();
+}
+
+TableauDeBord TableauDeBord::depuisEtat(const Json &etat)
+{
+    const Json bord = carteDe(champ(etat, "bord"));
+    TableauDeBord lu;
+    lu.m_capitaux = decimal(champ(bord, "capitaux"));
+    lu.m_capitalDepart = decimal(champ(bord, "capital_depart"));
+    lu.m_duJour = decimal(champ(bord, "du_jour"));
+    lu.m_performanceRelative = decimal(champ(bord, "performance_relative"));
+    lu.m_liquidites = decimal(champ(bord, "liquidites"));
+    lu.m_valeurPositions = decimal(champ(bord, "valeur_positions"));
+    lu.m_capitalMax = decimal(champ(bord, "capital_max"));
+    for (const Json &position : listeDeCartes(champ(bord, "positions")))
+        lu.m_positions.append(PositionAffichee::depuisJson(position));
+    lu.m_fraisPayes = decimal(champ(bord, "frais_payes"));
+    lu.m_impotsPayes = decimal(champ(bord, "impots_payes"));
+    return lu;
+}
+
+double TableauDeBord::fractionDuMillion() const
+{
+    return orvalune::fractionDuMillion(m_capitaux, m_capitalMax);
+}
+
+QVariantList TableauDeBord::positionsQml() const
+{
+    QVariantList liste;
+    liste.reserve(m_positions.size());
+    for (const PositionAffichee &position : m_positions)
+        liste.append(QVariant::fromValue(position));
+    return liste;
+}
+
+} // namespace orvalune

@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.Theme
+
+// The banner at the top of a screen's controls: the error in red when there is one, else the
+// message in cyan, else nothing at all (it then takes no space).
+Rectangle {
+    id: bandeau
+
+    property string erreur
+    property string message
+
+    // "erreur", "information" or "" (hidden); tests and assistive technologies read it.
+    readonly property string style: erreur !== "" ? "erreur" : message !== "" ? "information" : ""
+    readonly property string texte: erreur !== "" ? erreur : message
+    readonly property color couleur: style === "erreur" ? ThemeOrvalune.rougeErreur
+                                                        : ThemeOrvalune.cyanInfo
+
+    visible: style !== ""
+    implicitHeight: ligne.implicitHeight + 2 * 12
+    radius: 12
+    color: ThemeOrvalune.teinte(couleur, 0.13)
+    border.width: 1
+    border.color: ThemeOrvalune.teinte(couleur, 0.5)
+    Layout.fillWidth: true
+    Layout.bottomMargin: 16
+    Accessible.role: style === "erreur" ? Accessible.AlertMessage : Accessible.StaticText
+    Accessible.name: texte
+
+    RowLayout {
+        id: ligne
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+
+        Icone {
+            objectName: "iconeBandeau"
+            nom: bandeau.style === "erreur" ? "erreur" : "ampoule"
+            couleur: bandeau.couleur
+            taille: 22
+            Layout.alignment: Qt.AlignTop
+        }
+
+        Label {
+            objectName: "texteBandeau"
+            text: bandeau.texte
+            color: bandeau.couleur
+            font.family: ThemeOrvalune.police
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 2
+        }
+    }
+}

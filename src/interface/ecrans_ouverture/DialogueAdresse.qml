@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.EcransOuverture
+import Orvalune.Theme
+
+// Shows an address so that the user can take it elsewhere: the client never opens a browser.
+// "Copier" puts it on the clipboard and closes; "Fermer" only closes.
+Dialog {
+    id: dialogue
+
+    property string adresse
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 48 : 420, 460)
+    modal: true
+    title: "Adresse à ouvrir"
+    padding: 22
+    topPadding: 14
+
+    Overlay.modal: Rectangle {
+        color: ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.7)
+    }
+
+    background: Rectangle {
+        color: ThemeOrvalune.surfaceCarte
+        radius: ThemeOrvalune.rayonCarte
+        border.width: 1
+        border.color: ThemeOrvalune.filetOr
+    }
+
+    header: Label {
+        text: dialogue.title
+        color: ThemeOrvalune.cremeTitre
+        font.family: ThemeOrvalune.police
+        font.pixelSize: 18
+        font.bold: true
+        padding: 22
+        bottomPadding: 0
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
+    contentItem: TextEdit {
+        objectName: "texteAdresse"
+        text: dialogue.adresse
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        color: ThemeOrvalune.texteClair
+        selectionColor: ThemeOrvalune.or
+        selectedTextColor: ThemeOrvalune.bleuNuit
+        font.family: ThemeOrvalune.police
+        font.pixelSize: 15
+        Accessible.role: Accessible.EditableText
+        Accessible.name: dialogue.adresse
+        Accessible.readOnly: true
+    }
+
+    footer: Item {
+        implicitHeight: actions.implicitHeight + 16
+
+        RowLayout {
+            id: actions
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.top: parent.top
+            spacing: 4
+
+            BoutonTexte {
+                objectName: "boutonCopier"
+                text: "Copier"
+                onClicked: {
+                    PressePapiers.copier(dialogue.adresse)
+                    dialogue.close()
+                }
+            }
+            BoutonTexte {
+                objectName: "boutonFermer"
+                text: "Fermer"
+                onClicked: dialogue.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The member choice screen: one card per member of the espace just opened. It keeps nothing of
+// its own; while an operation runs the cards ignore taps but look the same.
+Coquille {
+    id: ecran
+
+    property var espace: null
+    property var membres: []
+    property bool chargement: false
+    property string erreur
+    property string message
+
+    signal choisirMembre(var membre)
+    signal revenir()
+
+    titre: "Qui se connecte ?"
+    sousTitre: espace ? "Espace « " + espace.libelle + " »" : ""
+    surRetour: () => ecran.revenir()
+
+    BandeauErreur {
+        objectName: "bandeau"
+        erreur: ecran.erreur
+        message: ecran.message
+    }
+
+    Repeater {
+        model: ecran.membres
+
+        LigneMembre {
+            required property var modelData
+            required property int index
+
+            objectName: "membre" + index
+            membre: modelData
+            enabled: !ecran.chargement
+            Layout.fillWidth: true
+            Layout.bottomMargin: 10
+            onClicked: ecran.choisirMembre(modelData)
+        }
+    }
+}

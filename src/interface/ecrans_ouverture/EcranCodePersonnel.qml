@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.Pave
+
+// The personal code screen: the chosen member types their code on the keypad and sends it with
+// "OK". The digits live here, and are dropped as soon as they are sent and when the screen
+// goes away.
+Coquille {
+    id: ecran
+
+    property var membreChoisi: null
+    // The length the server gave, or null.
+    property var longueurCodePersonnel: null
+    property bool chargement: false
+    property string erreur
+    property string message
+
+    signal validerCodePersonnel(string code)
+    signal revenir()
+
+    titre: membreChoisi ? membreChoisi.prenom : "Votre code"
+    sousTitre: "Saisissez votre code personnel. Personne ne le voit, pas même le parent : il se réinitialise, il ne se lit pas."
+    surRetour: () => ecran.revenir()
+
+    Component.onDestruction: prive.saisie = ""
+
+    QtObject {
+        id: prive
+
+        property string saisie
+        // A length outside 1 to 10, or none, falls back to four digits.
+        readonly property int longueur: {
+            const donnee = ecran.longueurCodePersonnel
+            return typeof donnee === "number" && Number.isInteger(donnee) && donnee >= 1
+                    && donnee <= 10 ? donnee : 4
+        }
+
+        function valider() {
+            if (saisie.length < longueur)
+                return
+            const code = saisie
+            saisie = ""
+            ecran.validerCodePersonnel(code)
+        }
+    }
+
+    BandeauErreur {
+        objectName: "bandeau"
+        erreur: ecran.erreur
+        message: ecran.message
+    }
+
+    BusyIndicator {
+        objectName: "indicateurChargement"
+        visible: ecran.chargement
+        running: ecran.chargement
+        implicitWidth: 40
+        implicitHeight: 40
+        padding: 0
+        // The dimmed keypad already says that the code is being examined.
+        Accessible.ignored: true
+        Layout.alignment: Qt.AlignHCenter
+        Layout.bottomMargin: 16
+    }
+
+    PaveNumerique {
+        objectName: "pave"
+        longueur: prive.longueur
+        saisie: prive.saisie
+        actif: !ecran.chargement
+        libelleValider: "OK"
+        // A nested layout fills the width by default, which would pin the keypad to the left.
+        Layout.fillWidth: false
+        Layout.alignment: Qt.AlignHCenter
+        onSurSaisie: (saisie) => prive.saisie = saisie
+        onSurValider: prive.valider()
+    }
+}

@@ -1,0 +1,229 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.Theme
+
+// The forced update screen: why this version may no longer be used, what the server refused,
+// where to fetch the new version and which versions are involved. It leads nowhere else and
+// stays until the application closes.
+Item {
+    id: ecran
+
+    // The imposed DecisionMiseAJour.
+    required property var decision
+    required property string versionInstallee
+    // The server's base address, and its host name for the button's label.
+    property string adresseSite
+    property string hoteSite
+    // "android" on Android, "windows" on every other system.
+    property string plateforme: Qt.platform.os === "android" ? "android" : "windows"
+
+    // Empty when no address is published for this platform.
+    readonly property string adresseTelechargement: {
+        const propre = plateforme === "android" ? decision.lienAndroid : decision.lienWindows
+        return propre ? propre : decision.lienWeb ? decision.lienWeb : ""
+    }
+
+    QtObject {
+        id: prive
+
+        function ouvrir(adresse) {
+            dialogue.adresse = adresse
+            dialogue.open()
+        }
+    }
+
+    DialogueAdresse {
+        id: dialogue
+        objectName: "dialogueAdresse"
+    }
+
+    Flickable {
+        id: defilement
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, colonne.implicitHeight + 2 * 24)
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: colonne
+            width: Math.min(560, defilement.width - 2 * 24)
+            x: (defilement.width - width) / 2
+            y: Math.max(24, (defilement.height - implicitHeight) / 2)
+            spacing: 0
+
+            Marque {
+                Layout.fillWidth: true
+                Layout.bottomMargin: 24
+            }
+
+            Carte {
+                objectName: "carteMiseAJour"
+                couleurFond: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.12)
+                couleurBord: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.55)
+                padding: 18
+                Layout.fillWidth: true
+                Layout.bottomMargin: 20
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 10
+
+                    RowLayout {
+                        spacing: 10
+
+                        Icone {
+                            nom: "bouclier"
+                            couleur: ThemeOrvalune.rougeErreur
+                            Layout.alignment: Qt.AlignTop
+                        }
+                        Label {
+                            text: ecran.decision.titre
+                            color: ThemeOrvalune.rougeErreur
+                            font.family: ThemeOrvalune.police
+                            font.pixelSize: 17
+                            font.bold: true
+                            wrapMode: Text.Wrap
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignVCenter
+                        }
+                    }
+
+                    Label {
+                        text: ecran.decision.message
+                        color: ThemeOrvalune.texteClair
+                        font.family: ThemeOrvalune.police
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                        Accessible.name: text
+                        Layout.fillWidth: true
+                    }
+
+                    TitreSection {
+                        objectName: "titreMotif"
+                        visible: !!ecran.decision.motif
+                        text: "CE QUI A ÉTÉ CORRIGÉ"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 6
+                    }
+                    Label {
+                        visible: !!ecran.decision.motif
+                        text: ecran.decision.motif ?? ""
+                        color: ThemeOrvalune.texteClair
+                        font.family: ThemeOrvalune.police
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                        Accessible.name: text
+                        Layout.fillWidth: true
+                    }
+
+                    TitreSection {
+                        objectName: "titreFaille"
+                        visible: !!ecran.decision.faillePermettrait
+                        text: "CE QUE LE DÉFAUT PERMETTAIT"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 6
+                    }
+                    Label {
+                        visible: !!ecran.decision.faillePermettrait
+                        text: ecran.decision.faillePermettrait ?? ""
+                        color: ThemeOrvalune.texteClair
+                        font.family: ThemeOrvalune.police
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                        Accessible.name: text
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "blocRefus"
+                visible: (ecran.decision.refus ?? []).length > 0
+                spacing: 6
+                Layout.fillWidth: true
+                Layout.bottomMargin: 20
+
+                TitreSection {
+                    text: "DÉCLARATIONS ÉCARTÉES PAR LE SERVEUR"
+                    Layout.fillWidth: true
+                }
+                Repeater {
+                    model: ecran.decision.refus ?? []
+
+                    Label {
+                        required property string modelData
+                        required property int index
+
+                        objectName: "refus" + index
+                        text: "• " + modelData
+                        color: ThemeOrvalune.ambreAlerte
+                        font.family: ThemeOrvalune.police
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                        Accessible.name: text
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+
+            BoutonPlein {
+                objectName: "boutonTelecharger"
+                visible: ecran.adresseTelechargement !== ""
+                text: "Télécharger la nouvelle version"
+                nomIcone: "telecharger"
+                Layout.fillWidth: true
+                Layout.bottomMargin: 12
+                onClicked: prive.ouvrir(ecran.adresseTelechargement)
+            }
+
+            Carte {
+                objectName: "carteSansAdresse"
+                visible: ecran.adresseTelechargement === ""
+                rayon: 12
+                Layout.fillWidth: true
+                Layout.bottomMargin: 12
+
+                Label {
+                    anchors.fill: parent
+                    text: "Aucune adresse de téléchargement n’est encore publiée pour cette plateforme. Demandez le lien à la personne qui vous a remis l’application, ou ouvrez le site."
+                    color: ThemeOrvalune.texteClair
+                    font.family: ThemeOrvalune.police
+                    font.pixelSize: 14
+                    wrapMode: Text.Wrap
+                    Accessible.name: text
+                }
+            }
+
+            BoutonContour {
+                objectName: "boutonOuvrirSite"
+                text: "Ouvrir " + ecran.hoteSite
+                nomIcone: "globe"
+                Layout.bottomMargin: 22
+                onClicked: prive.ouvrir(ecran.adresseSite)
+            }
+
+            LigneDiagnostic {
+                objectName: "ligneVersionInstallee"
+                libelle: "Version installée"
+                valeur: ecran.versionInstallee
+                Layout.bottomMargin: 6
+            }
+            LigneDiagnostic {
+                objectName: "ligneVersionServie"
+                libelle: "Version servie"
+                valeur: ecran.decision.versionServie ? ecran.decision.versionServie : "inconnue"
+                Layout.bottomMargin: 6
+            }
+            LigneDiagnostic {
+                objectName: "ligneVersionMinimale"
+                visible: !!ecran.decision.versionMinimaleSecurite
+                libelle: "Version minimale exigée"
+                valeur: ecran.decision.versionMinimaleSecurite ?? ""
+            }
+        }
+    }
+}

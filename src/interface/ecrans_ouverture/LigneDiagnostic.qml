@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvalune.Theme
+
+// One line of the version table: the label at the left, the value at the right in figures of
+// one width, so that version numbers line up.
+RowLayout {
+    id: ligne
+
+    property string libelle
+    property string valeur
+
+    spacing: 12
+    Layout.fillWidth: true
+    Accessible.role: Accessible.StaticText
+    Accessible.name: libelle + " : " + valeur
+
+    Label {
+        text: ligne.libelle
+        color: ThemeOrvalune.texteEstompe
+        font.family: ThemeOrvalune.police
+        font.pixelSize: 13
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+    Label {
+        objectName: "valeur"
+        text: ligne.valeur
+        color: ThemeOrvalune.texteAttenue
+        font.family: ThemeOrvalune.police
+        font.pixelSize: 13
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material.impl
+import Orvalune.Theme
+
+// One key of the keypad. An inactive key keeps its label colour, dims its background and
+// ignores taps.
+AbstractButton {
+    id: touche
+
+    property string texte
+    property string icone
+    property bool active: true
+    property bool principale: false
+    property string libelle
+
+    signal surAppui()
+
+    readonly property color couleurLibelle: principale ? ThemeOrvalune.bleuNuit
+                                                       : ThemeOrvalune.texteClair
+
+    implicitWidth: 74
+    implicitHeight: 60
+    enabled: active
+    font.family: ThemeOrvalune.police
+    font.pixelSize: 26
+    font.weight: Font.DemiBold
+    Accessible.role: Accessible.Button
+    Accessible.name: libelle !== "" ? libelle : texte
+
+    onClicked: surAppui()
+
+    contentItem: Item {
+        Icone {
+            anchors.centerIn: parent
+            visible: touche.icone !== ""
+            nom: touche.icone
+            taille: touche.font.pixelSize
+            couleur: touche.couleurLibelle
+        }
+        Text {
+            anchors.centerIn: parent
+            visible: touche.icone === ""
+            text: touche.texte
+            font: touche.font
+            color: touche.couleurLibelle
+        }
+    }
+
+    background: Rectangle {
+        radius: 14
+        color: touche.principale ? ThemeOrvalune.or : ThemeOrvalune.fondChamp
+        opacity: touche.active ? 1 : 0.35
+        border.width: touche.visualFocus ? 2 : 0
+        border.color: touche.principale ? ThemeOrvalune.cremeTitre : ThemeOrvalune.or
+
+        Ripple {
+            width: parent.width
+            height: parent.height
+            clipRadius: 14
+            pressed: touche.pressed
+            anchor: touche
+            active: touche.enabled && (touche.down || touche.visualFocus || touche.hovered)
+            color: touche.principale ? ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.18)
+                                     : ThemeOrvalune.teinte(ThemeOrvalune.texteClair, 0.12)
+        }
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import QtQuick.Layouts
+
+// Outlined button: light gold label and icon, as wide as the space it is given, at least 48
+// pixels high, corner radius 12, a 1-pixel brand gold border at alpha 0x55.
+Button {
+    id: bouton
+
+    property string nomIcone
+
+    Layout.fillWidth: true
+    implicitHeight: Math.max(ThemeOrvalune.hauteurMinBoutonContour,
+                             implicitContentHeight + topPadding + bottomPadding)
+    topInset: 0
+    bottomInset: 0
+    horizontalPadding: 16
+    font.family: ThemeOrvalune.police
+    font.pixelSize: 15
+    font.weight: Font.DemiBold
+    font.capitalization: Font.MixedCase
+    Material.elevation: 0
+    Accessible.name: text
+
+    contentItem: Item {
+        implicitWidth: enLigne.implicitWidth
+        implicitHeight: enLigne.implicitHeight
+
+        RowLayout {
+            id: enLigne
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width)
+            spacing: 8
+
+            Icone {
+                visible: bouton.nomIcone !== ""
+                nom: bouton.nomIcone
+                taille: 20
+                couleur: ThemeOrvalune.orClair
+            }
+            Label {
+                text: bouton.text
+                font: bouton.font
+                color: ThemeOrvalune.orClair
+                opacity: bouton.enabled ? 1 : 0.45
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    background: Rectangle {
+        implicitWidth: 64
+        radius: ThemeOrvalune.rayonBouton
+        color: "transparent"
+        border.width: bouton.visualFocus ? 2 : 1
+        border.color: bouton.visualFocus ? ThemeOrvalune.or : ThemeOrvalune.bordBoutonContour
+
+        Ripple {
+            width: parent.width
+            height: parent.height
+            clipRadius: ThemeOrvalune.rayonBouton
+            pressed: bouton.pressed
+            anchor: bouton
+            active: bouton.enabled && (bouton.down || bouton.visualFocus || bouton.hovered)
+            color: ThemeOrvalune.teinte(ThemeOrvalune.orClair, 0.12)
+        }
+    }
+}

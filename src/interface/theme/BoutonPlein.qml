@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import QtQuick.Layouts
+
+// Filled button: brand gold, navy label and icon, corner radius 12. While `enCours` is set it
+// shows a small progress ring in place of its label.
+Button {
+    id: bouton
+
+    property string nomIcone
+    property bool enCours: false
+
+    implicitHeight: Math.max(52, implicitContentHeight + topPadding + bottomPadding)
+    topInset: 0
+    bottomInset: 0
+    horizontalPadding: 18
+    verticalPadding: 10
+    font.family: ThemeOrvalune.police
+    font.pixelSize: 16
+    font.weight: Font.DemiBold
+    font.capitalization: Font.MixedCase
+    Material.elevation: 0
+    Accessible.name: text
+
+    contentItem: Item {
+        implicitWidth: enLigne.implicitWidth
+        implicitHeight: Math.max(enLigne.implicitHeight, 22)
+
+        // A label too long for the button goes onto a second line rather than being cut.
+        RowLayout {
+            id: enLigne
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width)
+            spacing: 8
+            visible: !bouton.enCours
+
+            Icone {
+                visible: bouton.nomIcone !== ""
+                nom: bouton.nomIcone
+                taille: 20
+                couleur: ThemeOrvalune.bleuNuit
+            }
+            Label {
+                text: bouton.text
+                font: bouton.font
+                color: ThemeOrvalune.bleuNuit
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+        }
+
+        BusyIndicator {
+            objectName: "indicateurBouton"
+            anchors.centerIn: parent
+            width: 22
+            height: 22
+            padding: 0
+            visible: bouton.enCours
+            running: bouton.enCours
+            Accessible.ignored: true
+            Material.accent: ThemeOrvalune.bleuNuit
+        }
+    }
+
+    background: Rectangle {
+        implicitWidth: 64
+        radius: ThemeOrvalune.rayonBouton
+        color: bouton.enabled ? ThemeOrvalune.or : ThemeOrvalune.teinte(ThemeOrvalune.or, 0.4)
+        border.width: bouton.visualFocus ? 2 : 0
+        border.color: ThemeOrvalune.cremeTitre
+
+        Ripple {
+            width: parent.width
+            height: parent.height
+            clipRadius: ThemeOrvalune.rayonBouton
+            pressed: bouton.pressed
+            anchor: bouton
+            active: bouton.enabled && (bouton.down || bouton.visualFocus || bouton.hovered)
+            color: ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.18)
+        }
+    }
+}

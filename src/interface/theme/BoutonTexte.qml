@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import QtQuick.Layouts
+
+// Text button: no background, label and icon in brand gold.
+Button {
+    id: bouton
+
+    property string nomIcone
+    property color couleur: ThemeOrvalune.or
+
+    implicitHeight: 44
+    topInset: 0
+    bottomInset: 0
+    horizontalPadding: 12
+    font.family: ThemeOrvalune.police
+    font.pixelSize: 15
+    font.weight: Font.DemiBold
+    font.capitalization: Font.MixedCase
+    flat: true
+    Material.elevation: 0
+    Accessible.name: text
+
+    contentItem: RowLayout {
+        spacing: 6
+
+        Icone {
+            visible: bouton.nomIcone !== ""
+            nom: bouton.nomIcone
+            taille: 20
+            couleur: bouton.couleur
+        }
+        Label {
+            text: bouton.text
+            font: bouton.font
+            color: bouton.couleur
+            opacity: bouton.enabled ? 1 : 0.45
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+    }
+
+    background: Rectangle {
+        implicitWidth: 64
+        radius: ThemeOrvalune.rayonBouton
+        color: "transparent"
+        border.width: bouton.visualFocus ? 2 : 0
+        border.color: ThemeOrvalune.or
+
+        Ripple {
+            width: parent.width
+            height: parent.height
+            clipRadius: ThemeOrvalune.rayonBouton
+            pressed: bouton.pressed
+            anchor: bouton
+            active: bouton.enabled && (bouton.down || bouton.visualFocus || bouton.hovered)
+            color: ThemeOrvalune.teinte(bouton.couleur, 0.12)
+        }
+    }
+}

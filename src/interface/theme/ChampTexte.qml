@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import QtQuick.Templates as T
+
+// Filled text field: field fill, corner radius 10, a 1-pixel gold hairline at rest and a
+// 2-pixel brand gold border when focused. The hint stays until something is typed, focused or
+// not.
+T.TextField {
+    id: champ
+
+    implicitWidth: implicitBackgroundWidth + leftInset + rightInset
+                   || Math.max(contentWidth, indice.implicitWidth) + leftPadding + rightPadding
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding,
+                             indice.implicitHeight + topPadding + bottomPadding)
+
+    padding: 16
+    font.family: ThemeOrvalune.police
+    font.pixelSize: 16
+    color: ThemeOrvalune.texteClair
+    opacity: enabled ? 1 : 0.55
+    selectionColor: ThemeOrvalune.or
+    selectedTextColor: ThemeOrvalune.bleuNuit
+    placeholderTextColor: ThemeOrvalune.texteEstompe
+    verticalAlignment: TextInput.AlignVCenter
+    Accessible.name: placeholderText
+
+    cursorDelegate: CursorDelegate {}
+
+    Text {
+        id: indice
+        objectName: "indiceChamp"
+        x: champ.leftPadding
+        y: champ.topPadding
+        width: champ.width - champ.leftPadding - champ.rightPadding
+        height: champ.height - champ.topPadding - champ.bottomPadding
+        text: champ.placeholderText
+        // The hint is read in the ordinary style, whatever the typed text looks like.
+        font.family: champ.font.family
+        font.pixelSize: champ.font.pixelSize
+        color: champ.placeholderTextColor
+        horizontalAlignment: champ.horizontalAlignment
+        verticalAlignment: champ.verticalAlignment
+        elide: Text.ElideRight
+        renderType: champ.renderType
+        Accessible.ignored: true
+        visible: !champ.length && !champ.preeditText
+    }
+
+    background: Rectangle {
+        implicitWidth: 200
+        implicitHeight: 52
+        radius: ThemeOrvalune.rayonChamp
+        color: ThemeOrvalune.fondChamp
+        border.width: champ.activeFocus ? 2 : 1
+        border.color: champ.activeFocus ? ThemeOrvalune.or : ThemeOrvalune.filetOr
+    }
+}

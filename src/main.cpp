@@ -1,0 +1,27 @@
+// ORVALUNE: the client's entry point. Everything else lives in the root it starts.
+
+#include "application_orvalune.h"
+
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdlib>
+
+Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_PavePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_ApplicationPlugin)
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("ORVALUNE"));
+    orvalune::ApplicationOrvalune::installerPolices();
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    orvalune::ApplicationOrvalune racine;
+    if (!racine.lancer())
+        return EXIT_FAILURE;
+    return QGuiApplication::exec();
+}

@@ -1,0 +1,155 @@
+// Pictures of the connected espace's four tabs and its logout dialog with the demo family's data,
+// at a phone's (360×740) and a laptop's (1366×768) window size, for a person to look at. Not a
+// test: it asserts nothing. scripts/captures runs it after the opening screens.
+//
+//   captures_espace <dossier>
+//
+// Starts the demo server in-process and opens FAMILLE-DEMO twice: as Camille (a parent; no update
+// on offer) and as Léo (a minor with a frozen card; an update on offer). Writes
+// <dossier>/telephone/espace-<membre>-<n>-<onglet>.png and the same under <dossier>/portable/.
+
+#include "ouverture.h"
+#include "serveur_demo.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <thread>
+
+Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
+
+using namespace orvalune;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool capturer(QQuickWindow *fenetre, const QString &chemin)
+{
+    // Lets what changed last be laid out and drawn.
+    QTest::qWait(150);
+    const QImage image = fenetre->grabWindow();
+    if (image.isNull() || !image.save(chemin)) {
+        std::fprintf(stderr, "capture impossible : %s\n", qPrintable(chemin));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(chemin));
+    return true;
+}
+
+// Opens the espace as `membre` (its id) with `code`, then photographs it at both sizes.
+bool capturerMembre(const QString &dossier, const QString &membre, const QString &code,
+                    demo::PolitiqueMiseAJour politique)
+{
+    demo::ConfigurationDemo configurationDemo;
+    configurationDemo.miseAJour = politique;
+    demo::ServeurDemo demo(configurationDemo);
+    httplib::SSLServer http(SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE);
+    demo.installer(http);
+    const int port = http.bind_to_any_port("127.0.0.1");
+    std::thread fil([&http] { http.listen_after_bind(); });
+    while (!http.is_running())
+        std::this_thread::sleep_for(1ms);
+
+    bool reussi = true;
+    {
+        QTemporaryDir donnees;
+        ConfigurationClient configuration;
+        configuration.adresseBase = QStringLiteral("https://localhost:%1").arg(port);
+        configuration.autoritesSupplementaires =
+            QSslCertificate::fromPath(QString::fromUtf8(SERVEUR_DEMO_CA));
+        configuration.dossierDonnees = donnees.path();
+        ClientOrvalune client(configuration);
+        Ouverture ouverture(&client);
+
+        // The opening flow as a user goes through it (the controller catches its failures).
+        QCoro::waitFor(ouverture.demarrer());
+        QCoro::waitFor(ouverture.ouvrirAvecCodeEspace(QStringLiteral("FAMILLE-DEMO"), false,
+                                                      QStringLiteral("familial")));
+        const QList<Membre> membres = ouverture.etat()->membres();
+        for (const Membre &candidat : membres) {
+            if (candidat.id() == membre)
+                QCoro::waitFor(ouverture.choisirMembre(candidat));
+        }
+        QCoro::waitFor(ouverture.validerCodePersonnel(code));
+        if (ouverture.etat()->etape() != EtapeOuverture::ouvert) {
+            std::fprintf(stderr, "ouverture impossible : %s\n",
+                         qPrintable(ouverture.erreur() + ouverture.message()));
+            reussi = false;
+        }
+
+        const QList<QPair<QString, QSize>> tailles = {
+            {QStringLiteral("telephone"), QSize(360, 740)},
+            {QStringLiteral("portable"), QSize(1366, 768)}};
+        const QStringList onglets = {QStringLiteral("session"), QStringLiteral("marche"),
+                                     QStringLiteral("carte"), QStringLiteral("profil")};
+        for (const auto &[nomTaille, taille] : tailles) {
+            if (!reussi)
+                break;
+            const QString sousDossier = dossier + QLatin1Char('/') + nomTaille;
+            QDir().mkpath(sousDossier);
+            QQmlApplicationEngine moteur;
+            moteur.addImportPath(QStringLiteral("qrc:/"));
+            moteur.setInitialProperties({{QStringLiteral("ouverture"),
+                                          QVariant::fromValue(static_cast<QObject *>(&ouverture))},
+                                         {QStringLiteral("width"), taille.width()},
+                                         {QStringLiteral("height"), taille.height()}});
+            moteur.load(QUrl::fromLocalFile(QStringLiteral(CAPTURES_QML)));
+            auto *fenetre = moteur.rootObjects().isEmpty()
+                                ? nullptr
+                                : qobject_cast<QQuickWindow *>(moteur.rootObjects().constFirst());
+            if (!fenetre) {
+                reussi = false;
+                break;
+            }
+            QObject *espace = fenetre->findChild<QObject *>(QStringLiteral("espace"));
+            QObject *etat = espace->findChild<QObject *>(QStringLiteral("etatEspace"));
+            if (!QTest::qWaitFor([etat] { return !etat->property("chargement").toBool(); }, 20000))
+                std::fprintf(stderr, "le chargement ne s’est pas terminé\n");
+
+            const QString base = sousDossier + QStringLiteral("/espace-") + membre + u'-';
+            for (int onglet = 0; onglet < onglets.size(); ++onglet) {
+                etat->setProperty("onglet", onglet);
+                reussi = capturer(fenetre, base + QString::number(onglet) + u'-' +
+                                               onglets.at(onglet) + QStringLiteral(".png")) &&
+                         reussi;
+            }
+            QMetaObject::invokeMethod(espace, "sortir");
+            reussi = capturer(fenetre, base + QStringLiteral("4-sortie.png")) && reussi;
+        }
+    }
+
+    http.stop();
+    fil.join();
+    return reussi;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QFont police(QStringLiteral("DejaVu Sans"));
+    police.setPixelSize(14);
+    QGuiApplication::setFont(police);
+
+    const QString dossier = application.arguments().value(1, QStringLiteral("captures"));
+    const bool camille = capturerMembre(dossier, QStringLiteral("camille"), QStringLiteral("2468"),
+                                        demo::PolitiqueMiseAJour::aucune);
+    const bool leo = capturerMembre(dossier, QStringLiteral("leo"), QStringLiteral("135790"),
+                                    demo::PolitiqueMiseAJour::proposee);
+    return camille && leo ? EXIT_SUCCESS : EXIT_FAILURE;
+}

@@ -1,0 +1,234 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import BancEspace
+import Orvalune.EcranEspace
+import "donnees.js" as Donnees
+
+// The shell: first display, title bar, banner, tabs, reload and logout.
+Item {
+    id: scene
+    width: 360
+    height: 740
+
+TestCase {
+    id: cas
+    name: "Coquille"
+    when: windowShown
+
+    Component {
+        id: composantEspace
+        EspaceConnecte {
+            width: 360
+            height: 740
+        }
+    }
+
+    function init() {
+        Banc.reinitialiser()
+        Banc.repondre("/api/etat", Donnees.texte(Donnees.etat))
+        Banc.repondre("/api/marche", Donnees.texte(Donnees.marche))
+        Banc.repondre("/api/carte", Donnees.texte(Donnees.carte))
+    }
+
+    function creer(ouverture) {
+        var espace = createTemporaryObject(composantEspace, scene,
+                                           { ouverture: ouverture || Banc.ouverture() })
+        verify(espace)
+        return espace
+    }
+
+    function attendreChargement(espace) {
+        tryCompare(espace.etat, "chargement", false, 10000)
+    }
+
+    function choisirOnglet(espace, index) {
+        var bouton = findChild(espace, "onglet" + index)
+        verify(bouton)
+        mouseClick(bouton)
+        compare(espace.etat.onglet, index)
+    }
+
+    function test_premierAffichage() {
+        Banc.retenir("/api/etat")
+        Banc.retenir("/api/marche")
+        Banc.retenir("/api/carte")
+        var espace = creer()
+        tryVerify(function () { return Banc.nombreRequetes() >= 3 }, 10000)
+        compare(espace.etat.chargement, true)
+        compare(findChild(espace, "bandeau").visible, false)
+
+        var attentes = ["ongletSession", "ongletMarche", "ongletCarte"]
+        for (var i = 0; i < attentes.length; ++i) {
+            choisirOnglet(espace, i)
+            var onglet = findChild(espace, attentes[i])
+            compare(findChild(onglet, "attente").visible, true, attentes[i])
+            compare(findChild(onglet, "vide").visible, false, attentes[i])
+        }
+        // The profile tab shows at once: no header, and no right granted.
+        choisirOnglet(espace, 3)
+        var profil = findChild(espace, "ongletProfil")
+        compare(findChild(profil, "entete").visible, false)
+        for (var droit of ["droitParental", "droitBancaire", "droitPhoto"])
+            compare(findChild(findChild(profil, droit), "icone").nom, "refuse")
+        compare(findChild(findChild(profil, "droitPhoto"), "note").visible, false)
+
+        // The refresh button stays enabled during the load.
+        compare(findChild(espace, "actualiser").enabled, true)
+
+        Banc.liberer()
+        attendreChargement(espace)
+        compare(findChild(espace, "prenomTitre").text, "Camille")
+        compare(findChild(profil, "entete").visible, true)
+    }
+
+    function test_barreDOnglets() {
+        var espace = creer()
+        attendreChargement(espace)
+        var textes = ["Ma session", "Marché", "Ma carte", "Profil"]
+        var icones = ["portefeuille", "graphique", "carte", "personne"]
+        var requetes = Banc.nombreRequetes()
+        for (var i = 0; i < 4; ++i) {
+            var bouton = findChild(espace, "onglet" + i)
+            compare(bouton.Accessible.name, textes[i])
+            mouseClick(bouton)
+            compare(espace.etat.onglet, i)
+            for (var j = 0; j < 4; ++j) {
+                var autre = findChild(espace, "onglet" + j)
+                var icone = findChild(autre, "icone")
+                compare(icone.nom, icones[j])
+                compare(icone.plein, i === j)
+                compare(autre.choisi, i === j)
+            }
+        }
+        // Choosing a tab never asks the server.
+        wait(50)
+        compare(Banc.nombreRequetes(), requetes)
+        compare(findChild(espace, "actualiser").Accessible.name, "Actualiser")
+    }
+
+    function test_bandeauDUnEchec() {
+        Banc.repondre("/api/marche", Donnees.texte({ message: "Le marché dort." }), 503)
+        var espace = creer()
+        attendreChargement(espace)
+        var bandeau = findChild(espace, "bandeau")
+        compare(bandeau.visible, true)
+        compare(bandeau.erreur, "Le marché : Le marché dort.")
+
+        choisirOnglet(espace, 1)
+        var marche = findChild(espace, "ongletMarche")
+        compare(findChild(marche, "vide").visible, true)
+        compare(findChild(findChild(marche, "vide"), "reessayer").visible, false)
+        // The other tabs show their answers.
+        choisirOnglet(espace, 0)
+        compare(findChild(findChild(espace, "ongletSession"), "tableauDeBord").visible, true)
+        choisirOnglet(espace, 2)
+        verify(findChild(findChild(espace, "ongletCarte"), "faceCarte"))
+    }
+
+    function test_deuxEchecsDansLOrdre() {
+        Banc.repondre("/api/etat", Donnees.texte({ motif: "Session expirée." }), 401)
+        Banc.repondre("/api/carte", "", 500)
+        var espace = creer()
+        attendreChargement(espace)
+        compare(findChild(espace, "bandeau").erreur,
+                "Ma session : Session expirée.\nMa carte : Le serveur a refusé la demande (500).")
+        compare(findChild(espace, "prenomTitre").visible, false)
+    }
+
+    function test_rechargementGardeLesDonnees() {
+        var espace = creer()
+        attendreChargement(espace)
+        choisirOnglet(espace, 1)
+        var liste = findChild(findChild(espace, "ongletMarche"), "listeInstruments")
+        compare(liste.visible, true)
+
+        Banc.repondre("/api/marche", Donnees.texte({ message: "Le marché dort." }), 503)
+        Banc.retenir("/api/etat")
+        Banc.retenir("/api/marche")
+        Banc.retenir("/api/carte")
+        var avant = Banc.nombreRequetes()
+        mouseClick(findChild(espace, "actualiser"))
+        tryVerify(function () { return Banc.nombreRequetes() >= avant + 3 }, 10000)
+        compare(espace.etat.chargement, true)
+        // The previous answers stay on screen until the reload ends.
+        compare(liste.visible, true)
+        compare(liste.count, 4)
+        choisirOnglet(espace, 0)
+        compare(findChild(findChild(espace, "ongletSession"), "tableauDeBord").visible, true)
+        choisirOnglet(espace, 1)
+
+        Banc.liberer()
+        attendreChargement(espace)
+        compare(liste.visible, false)
+        compare(findChild(findChild(espace, "ongletMarche"), "vide").visible, true)
+        compare(findChild(espace, "bandeau").erreur, "Le marché : Le marché dort.")
+    }
+
+    function test_sortieAnnulee() {
+        var ouverture = Banc.ouverture()
+        var espace = creer(ouverture)
+        attendreChargement(espace)
+        choisirOnglet(espace, 3)
+        var dialogue = findChild(espace, "confirmationSortie")
+        var etape = ouverture.etape
+
+        // "Annuler", then a dismissal with the back key: no answer either way.
+        mouseClick(findChild(espace, "seDeconnecter"))
+        tryCompare(dialogue, "opened", true)
+        compare(dialogue.header.text, "Se déconnecter ?")
+        compare(dialogue.contentItem.text, "La session sera fermée sur le serveur, et cet appareil oubliera le code de votre espace. Vous devrez le ressaisir.")
+        var annuler = findChild(dialogue.footer, "annulerSortie")
+        compare(annuler.Accessible.name, "Annuler")
+        mouseClick(annuler)
+        tryCompare(dialogue, "visible", false)
+
+        mouseClick(findChild(espace, "seDeconnecter"))
+        tryCompare(dialogue, "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialogue, "visible", false)
+
+        wait(100)
+        compare(Banc.nombreRequetesVers("/api/deconnexion"), 0)
+        compare(ouverture.etape, etape)
+        compare(espace.etat.onglet, 3)
+        compare(findChild(espace, "prenomTitre").text, "Camille")
+    }
+
+    SignalSpy {
+        id: avertissements
+        signalName: "avertissementDeconnexion"
+    }
+
+    function test_sortieConfirmeeSansServeur() {
+        var ouverture = Banc.ouvertureInjoignable()
+        var espace = creer(ouverture)
+        attendreChargement(espace)
+        // Nothing could be loaded: one line per resource, in order.
+        var lignes = findChild(espace, "bandeau").erreur.split("\n")
+        compare(lignes.length, 3)
+        verify(lignes[0].startsWith("Ma session : Pas de connexion au serveur ("), lignes[0])
+        verify(lignes[1].startsWith("Le marché : Pas de connexion au serveur ("), lignes[1])
+        verify(lignes[2].startsWith("Ma carte : Pas de connexion au serveur ("), lignes[2])
+
+        avertissements.clear()
+        avertissements.target = ouverture
+        choisirOnglet(espace, 3)
+        var dialogue = findChild(espace, "confirmationSortie")
+        mouseClick(findChild(espace, "seDeconnecter"))
+        tryCompare(dialogue, "opened", true)
+        var confirmer = findChild(dialogue.footer, "confirmerSortie")
+        compare(confirmer.Accessible.name, "Se déconnecter")
+        mouseClick(confirmer)
+
+        // The opening returns to the espace code step, and the warning goes out for the window's
+        // snack bar.
+        avertissements.wait(20000)
+        compare(ouverture.etape, 1)
+        var avertissement = avertissements.signalArguments[0][0]
+        verify(avertissement.startsWith("La session n’a pas pu être fermée sur le serveur (Pas de connexion au serveur ("),
+               avertissement)
+        verify(avertissement.endsWith("). Elle expirera d’elle-même."), avertissement)
+    }
+}
+}

@@ -1,0 +1,121 @@
+import QtQuick
+import QtTest
+import BancEspace
+import Orvalune.EcranEspace
+import Orvalune.Theme
+import "donnees.js" as Donnees
+
+// "Marché": the notice, the rows and their variations, the empty market, and a large market
+// whose rows exist only on screen.
+Item {
+    id: scene
+    width: 360
+    height: 740
+
+    Component {
+        id: composantEspace
+        EspaceConnecte {
+            width: 360
+            height: 740
+        }
+    }
+
+    TestCase {
+        id: cas
+        name: "OngletMarche"
+        when: windowShown
+
+        function init() {
+            Banc.reinitialiser()
+            Banc.repondre("/api/etat", Donnees.texte(Donnees.etat))
+            Banc.repondre("/api/carte", Donnees.texte(Donnees.carte))
+        }
+
+        function ouvrir(marche, statut) {
+            Banc.repondre("/api/marche", Donnees.texte(marche), statut || 200)
+            var espace = createTemporaryObject(composantEspace, scene,
+                                               { ouverture: Banc.ouverture() })
+            tryCompare(espace.etat, "chargement", false, 10000)
+            mouseClick(findChild(espace, "onglet1"))
+            return findChild(espace, "ongletMarche")
+        }
+
+        function test_lignes() {
+            var onglet = ouvrir(Donnees.marche)
+            var liste = findChild(onglet, "listeInstruments")
+            compare(liste.visible, true)
+            compare(liste.count, 4)
+            compare(liste.headerItem.text, "Les prix sont ceux du MARCHÉ SIMULÉ. Ils ne recopient aucun cours réel : les vraies valeurs se lisent dans l’Ilvaranne, sur le site.")
+            var attendues = [
+                { nom: "Airvane", detail: "AIR · Transport", prix: "1234.50", variation: "+2.35 %",
+                  icone: "hausse", couleur: ThemeOrvalune.vertGain },
+                { nom: "Lumen", detail: "LUM", prix: "58.20", variation: "-1.23 %",
+                  icone: "baisse", couleur: ThemeOrvalune.rougeErreur },
+                { nom: "ORB", detail: "ORB · Énergie", prix: "7.00", variation: "+0.00 %",
+                  icone: "stable", couleur: ThemeOrvalune.texteEstompe },
+                { nom: "Silvane", detail: "SIL", prix: "3.50" }
+            ]
+            for (var i = 0; i < attendues.length; ++i) {
+                var ligne = liste.itemAtIndex(i)
+                verify(ligne, "ligne " + i)
+                var attendue = attendues[i]
+                compare(findChild(ligne, "nom").text, attendue.nom)
+                compare(findChild(ligne, "detail").text, attendue.detail)
+                compare(findChild(ligne, "prix").text, attendue.prix)
+                var variation = findChild(ligne, "variation")
+                compare(variation.visible, attendue.variation !== undefined, attendue.nom)
+                if (attendue.variation === undefined)
+                    continue
+                compare(variation.text, attendue.variation)
+                verify(Qt.colorEqual(variation.color, attendue.couleur), attendue.nom)
+                var sens = findChild(ligne, "sens")
+                compare(sens.nom, attendue.icone)
+                verify(Qt.colorEqual(sens.couleur, attendue.couleur), attendue.nom)
+            }
+        }
+
+        function test_marcheVide_data() {
+            return [
+                { tag: "liste vide", marche: { instruments: [] } },
+                { tag: "sans instruments", marche: { cours: [1, 2] } },
+                { tag: "rien d’utilisable", marche: { instruments: [3, { nom: "sans symbole" }] } }
+            ]
+        }
+
+        function test_marcheVide(donnee) {
+            var onglet = ouvrir(donnee.marche)
+            var vide = findChild(onglet, "vide")
+            compare(vide.visible, true)
+            compare(findChild(vide, "explication").text, "Le marché n’a pas répondu. Les prix viennent du serveur : aucun prix n’est inventé sur l’appareil.")
+            compare(findChild(vide, "reessayer").visible, false)
+            compare(findChild(onglet, "listeInstruments").visible, false)
+            // An answer without instruments is no failure: no banner line.
+            compare(findChild(onglet.parent.parent, "bandeau").visible, false)
+        }
+
+        function test_grandMarche() {
+            var instruments = []
+            for (var i = 0; i < 5000; ++i)
+                instruments.push({ symbole: "G" + i, prix: i, variation: i % 3 - 1 })
+            var onglet = ouvrir({ instruments: instruments })
+            var liste = findChild(onglet, "listeInstruments")
+            compare(liste.count, 5000)
+            // Only the rows near the screen exist, at the top and at the end alike.
+            function lignesCreees() {
+                var nombre = 0
+                var enfants = liste.contentItem.children
+                for (var i = 0; i < enfants.length; ++i)
+                    nombre += enfants[i].hasOwnProperty("sens") ? 1 : 0
+                return nombre
+            }
+            verify(lignesCreees() > 0 && lignesCreees() < 40, lignesCreees())
+            liste.positionViewAtEnd()
+            wait(50)
+            var derniere = liste.itemAtIndex(4999)
+            verify(derniere)
+            compare(findChild(derniere, "nom").text, "G4999")
+            compare(findChild(derniere, "prix").text, "4999.00")
+            verify(lignesCreees() > 0 && lignesCreees() < 40, lignesCreees())
+        }
+    }
+}

@@ -1,0 +1,466 @@
+// The connected espace's loading, against the loopback HTTPS test server: the three requests in
+// flight together, their results applied in one change once the last has ended, the banner lines
+// of the failures in their fixed order, and the loads that overlap or outlive the screen.
+
+#include "client_orvalune.h"
+#include "etat_espace_connecte.h"
+#include "ouverture.h"
+#include "serveur_test.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+using namespace orvalune;
+using namespace orvalune::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray etatComplet = R"({
+    "profil": {"id": "m1", "prenom": "Camille", "age": 12, "devise_affichage": "XAF"},
+    "pouvoirs": {"administrateur": true, "mineur": true, "role": "enfant"},
+    "bord": {"capitaux": 1500, "capital_depart": 1000, "capital_max": 1000000}})";
+const QByteArray marcheComplet = R"({"instruments": [
+    {"symbole": "AIR", "nom": "Airvane", "prix": 12.5, "variation": 1.5},
+    "pas un objet",
+    {"nom": "sans symbole"},
+    {"id": "LUM", "prix": 3}]})";
+const QByteArray carteComplete = R"({"carte": {"numero_masque": "**** 1234",
+    "titulaire": "camille", "plafond": 500, "geler": false, "etat": "gelee"}})";
+
+// Holds the answers of the server's threads until the test opens it (or 20 s have passed, so
+// that a failing test cannot hang the server's destruction).
+class Porte
+{
+public:
+    void ouvrir()
+    {
+        {
+            std::lock_guard verrou(m_mutex);
+            m_ouverte = true;
+        }
+        m_condition.notify_all();
+    }
+    void attendre()
+    {
+        std::unique_lock verrou(m_mutex);
+        m_condition.wait_for(verrou, 20s, [this] { return m_ouverte; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_ouverte = false;
+};
+
+// Lets each arriving request go on only once `attendues` requests have arrived: it proves that
+// they were all in flight at once. Gives up after 20 s, and then says so.
+class RendezVous
+{
+public:
+    explicit RendezVous(int attendues)
+        : m_attendues(attendues)
+    {
+    }
+    void arriver()
+    {
+        std::unique_lock verrou(m_mutex);
+        ++m_arrivees;
+        m_condition.notify_all();
+        if (!m_condition.wait_for(verrou, 20s, [this] { return m_arrivees >= m_attendues; }))
+            m_manque = true;
+    }
+    [[nodiscard]] bool tenu()
+    {
+        std::lock_guard verrou(m_mutex);
+        return m_arrivees >= m_attendues && !m_manque;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    int m_attendues;
+    int m_arrivees = 0;
+    bool m_manque = false;
+};
+
+ServeurTest::Generateur retenu(std::shared_ptr<Porte> porte, Reponse reponse)
+{
+    return [porte = std::move(porte), reponse = std::move(reponse)](const RequeteRecue &) {
+        porte->attendre();
+        return reponse;
+    };
+}
+
+// The first request gets `premiere` once the door opens; the later ones get `suivante` at once.
+ServeurTest::Generateur retenuLaPremiereFois(std::shared_ptr<Porte> porte, QByteArray premiere,
+                                             QByteArray suivante)
+{
+    auto deja = std::make_shared<std::atomic_bool>(false);
+    return [porte = std::move(porte), deja, premiere, suivante](const RequeteRecue &) {
+        if (!deja->exchange(true)) {
+            porte->attendre();
+            return Reponse::json(premiere);
+        }
+        return Reponse::json(suivante);
+    };
+}
+
+// A client and controller on the test server, and the espace's state on them.
+struct Banc
+{
+    Banc()
+    {
+        ConfigurationClient configuration;
+        configuration.adresseBase = serveur.adresseBase();
+        configuration.autoritesSupplementaires = ServeurTest::autorite();
+        configuration.dossierDonnees = dossier.path();
+        client = std::make_unique<ClientOrvalune>(configuration);
+        ouverture = std::make_unique<Ouverture>(client.get());
+        espace = std::make_unique<EtatEspaceConnecte>();
+        espace->setOuverture(ouverture.get());
+    }
+
+    void repondreATout(const QByteArray &etat, const QByteArray &marche, const QByteArray &carte)
+    {
+        serveur.repondre("GET", "/api/etat", Reponse::json(etat));
+        serveur.repondre("GET", "/api/marche", Reponse::json(marche));
+        serveur.repondre("GET", "/api/carte", Reponse::json(carte));
+    }
+
+    // Starts a load and waits until it has ended.
+    bool charger()
+    {
+        QSignalSpy fini(espace.get(), &EtatEspaceConnecte::chargementFini);
+        const int numero = espace->actualiser();
+        return fini.wait(20000) && fini.constLast().constFirst().toInt() == numero;
+    }
+
+    ServeurTest serveur;
+    QTemporaryDir dossier;
+    std::unique_ptr<ClientOrvalune> client;
+    std::unique_ptr<Ouverture> ouverture;
+    std::unique_ptr<EtatEspaceConnecte> espace;
+};
+
+} // namespace
+
+class TstEspaceConnecte : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void etatInitial();
+    void toutReussit();
+    void echecs_data();
+    void echecs();
+    void lectureDeLaCarte_data();
+    void lectureDeLaCarte();
+    void marcheSansInstruments_data();
+    void marcheSansInstruments();
+    void rechargementGardeLesDonnees();
+    void leDernierAFinirDecide();
+    void ecranDisparu();
+    void sansControleur();
+};
+
+void TstEspaceConnecte::etatInitial()
+{
+    EtatEspaceConnecte espace;
+    QCOMPARE(espace.onglet(), 0);
+    QVERIFY(espace.chargement());
+    QVERIFY(!espace.erreur());
+    QVERIFY(!espace.etat());
+    QVERIFY(!espace.profil());
+    QVERIFY(!espace.marcheRecu());
+    QVERIFY(!espace.carte());
+    QCOMPARE(espace.devise(), QStringLiteral("EUR"));
+    QCOMPARE(espace.pouvoirs(), Pouvoirs());
+}
+
+void TstEspaceConnecte::toutReussit()
+{
+    Banc banc;
+    auto rendezVous = std::make_shared<RendezVous>(3);
+    const auto ensemble = [&banc, rendezVous](const QByteArray &chemin, const QByteArray &corps) {
+        banc.serveur.repondre("GET", chemin, [rendezVous, corps](const RequeteRecue &) {
+            rendezVous->arriver();
+            return Reponse::json(corps);
+        });
+    };
+    ensemble("/api/etat", etatComplet);
+    ensemble("/api/marche", marcheComplet);
+    ensemble("/api/carte", carteComplete);
+
+    QSignalSpy changements(banc.espace.get(), &EtatEspaceConnecte::change);
+    QVERIFY(banc.charger());
+    QVERIFY2(rendezVous->tenu(), "the three requests were not in flight together");
+    // One change when the load starts, one when its three results are applied.
+    QCOMPARE(changements.size(), 2);
+
+    EtatEspaceConnecte &espace = *banc.espace;
+    QVERIFY(!espace.chargement());
+    QVERIFY(!espace.erreur());
+    QVERIFY(espace.etat());
+    QCOMPARE(espace.profil()->prenom(), QStringLiteral("Camille"));
+    QCOMPARE(espace.devise(), QStringLiteral("XAF"));
+    QVERIFY(espace.pouvoirs().administrateur());
+    QCOMPARE(espace.pouvoirs().role(), std::optional(QStringLiteral("enfant")));
+    QVERIFY(espace.marcheRecu());
+    const QList<Instrument> &instruments = espace.modeleInstruments()->instruments();
+    QCOMPARE(instruments.size(), 2);
+    QCOMPARE(instruments.at(0).symbole(), QStringLiteral("AIR"));
+    QCOMPARE(instruments.at(1).symbole(), QStringLiteral("LUM"));
+    QVERIFY(espace.carte());
+    QCOMPARE(espace.carte()->numeroMasque(), std::optional(QStringLiteral("**** 1234")));
+    QVERIFY(espace.carte()->gelee());
+
+    const auto chemins = [&banc] {
+        QStringList liste;
+        for (const RequeteRecue &requete : banc.serveur.requetes())
+            liste << QString::fromLatin1(requete.methode + ' ' + requete.chemin);
+        liste.sort();
+        return liste;
+    }();
+    QCOMPARE(chemins,
+             QStringList({QStringLiteral("GET /api/carte"), QStringLiteral("GET /api/etat"),
+                          QStringLiteral("GET /api/marche")}));
+}
+
+void TstEspaceConnecte::echecs_data()
+{
+    QTest::addColumn<bool>("etatEchoue");
+    QTest::addColumn<bool>("marcheEchoue");
+    QTest::addColumn<bool>("carteEchoue");
+    QTest::addColumn<QString>("bandeau");
+
+    const QString session = QStringLiteral("Ma session : Session expirée.");
+    const QString marche = QStringLiteral("Le marché : Le serveur a refusé la demande (503).");
+    const QString carte = QStringLiteral("Ma carte : Carte indisponible");
+    const QString fin = QStringLiteral("\n");
+    QTest::addRow("la session") << true << false << false << session;
+    QTest::addRow("le marché") << false << true << false << marche;
+    QTest::addRow("la carte") << false << false << true << carte;
+    QTest::addRow("la session et la carte") << true << false << true << session + fin + carte;
+    QTest::addRow("le marché et la carte") << false << true << true << marche + fin + carte;
+    QTest::addRow("les trois") << true << true << true << session + fin + marche + fin + carte;
+}
+
+void TstEspaceConnecte::echecs()
+{
+    QFETCH(bool, etatEchoue);
+    QFETCH(bool, marcheEchoue);
+    QFETCH(bool, carteEchoue);
+
+    Banc banc;
+    Reponse etat = etatEchoue ? Reponse::json(R"({"motif": "Session expirée."})", 401)
+                              : Reponse::json(etatComplet);
+    Reponse marche = marcheEchoue ? Reponse::json("", 503) : Reponse::json(marcheComplet);
+    Reponse carte = carteEchoue ? Reponse::json(R"({"message": "Carte indisponible"})", 500)
+                                : Reponse::json(carteComplete);
+    // The answers arrive card first and state last: the lines keep their order all the same.
+    etat.attenteAvantTete = 300ms;
+    marche.attenteAvantTete = 150ms;
+    banc.serveur.repondre("GET", "/api/etat", etat);
+    banc.serveur.repondre("GET", "/api/marche", marche);
+    banc.serveur.repondre("GET", "/api/carte", carte);
+
+    QVERIFY(banc.charger());
+    const EtatEspaceConnecte &espace = *banc.espace;
+    QVERIFY(!espace.chargement());
+    QTEST(espace.erreur().value_or(QString()), "bandeau");
+    QCOMPARE(espace.etat().has_value(), !etatEchoue);
+    QCOMPARE(espace.profil().has_value(), !etatEchoue);
+    QCOMPARE(espace.marcheRecu(), !marcheEchoue);
+    QCOMPARE(espace.modeleInstruments()->rowCount(), marcheEchoue ? 0 : 2);
+    QCOMPARE(espace.carte().has_value(), !carteEchoue);
+}
+
+void TstEspaceConnecte::lectureDeLaCarte_data()
+{
+    QTest::addColumn<QByteArray>("reponse");
+    QTest::addColumn<QVariant>("numero");
+    QTest::addColumn<QVariant>("titulaire");
+
+    const QVariant aucun;
+    QTest::addRow("carte nulle: toute la réponse")
+        << QByteArray(R"({"carte": null, "numero_masque": "**** 9999", "titulaire": "Léo"})")
+        << QVariant(QStringLiteral("**** 9999")) << QVariant(QStringLiteral("Léo"));
+    QTest::addRow("sans carte: toute la réponse") << QByteArray(R"({"numero": "**** 1111"})")
+                                                  << QVariant(QStringLiteral("**** 1111")) << aucun;
+    QTest::addRow("carte objet") << QByteArray(R"({"carte": {"nom": "Léo"}, "numero": "1"})")
+                                 << aucun << QVariant(QStringLiteral("Léo"));
+    QTest::addRow("carte texte: tout vide")
+        << QByteArray(R"({"carte": "aucune", "numero_masque": "**** 2222"})") << aucun << aucun;
+}
+
+void TstEspaceConnecte::lectureDeLaCarte()
+{
+    QFETCH(QByteArray, reponse);
+    QFETCH(QVariant, numero);
+    QFETCH(QVariant, titulaire);
+
+    Banc banc;
+    banc.repondreATout(etatComplet, marcheComplet, reponse);
+    QVERIFY(banc.charger());
+    const std::optional<CarteBancaire> &carte = banc.espace->carte();
+    QVERIFY(carte);
+    QCOMPARE(carte->numeroMasque().has_value(), numero.isValid());
+    QCOMPARE(carte->numeroMasque().value_or(QString()), numero.toString());
+    QCOMPARE(carte->titulaire().has_value(), titulaire.isValid());
+    QCOMPARE(carte->titulaire().value_or(QString()), titulaire.toString());
+    QVERIFY(!banc.espace->erreur());
+}
+
+void TstEspaceConnecte::marcheSansInstruments_data()
+{
+    QTest::addColumn<QByteArray>("reponse");
+    QTest::addRow("sans clé") << QByteArray(R"({"cours": []})");
+    QTest::addRow("pas une liste") << QByteArray(R"({"instruments": {"symbole": "AIR"}})");
+    QTest::addRow("corps vide") << QByteArray("");
+    QTest::addRow("liste de rien d'utile") << QByteArray(R"({"instruments": [1, {"nom": "x"}]})");
+}
+
+void TstEspaceConnecte::marcheSansInstruments()
+{
+    QFETCH(QByteArray, reponse);
+    Banc banc;
+    banc.repondreATout(etatComplet, reponse, carteComplete);
+    QVERIFY(banc.charger());
+    QVERIFY(banc.espace->marcheRecu());
+    QCOMPARE(banc.espace->modeleInstruments()->rowCount(), 0);
+    QVERIFY(!banc.espace->erreur());
+}
+
+void TstEspaceConnecte::rechargementGardeLesDonnees()
+{
+    Banc banc;
+    banc.repondreATout(etatComplet, marcheComplet, carteComplete);
+    QVERIFY(banc.charger());
+
+    // The second load: the market now fails, and every answer waits for the test.
+    auto porte = std::make_shared<Porte>();
+    banc.serveur.repondre("GET", "/api/etat", retenu(porte, Reponse::json(etatComplet)));
+    banc.serveur.repondre(
+        "GET", "/api/marche",
+        retenu(porte, Reponse::json(R"({"message": "Le marché est fermé."})", 503)));
+    banc.serveur.repondre("GET", "/api/carte", retenu(porte, Reponse::json(carteComplete)));
+
+    QSignalSpy fini(banc.espace.get(), &EtatEspaceConnecte::chargementFini);
+    const int numero = banc.espace->actualiser();
+    QVERIFY(banc.serveur.attendreRequetes(6));
+    // While it runs, the previous answers stay on screen and the banner is gone.
+    const EtatEspaceConnecte &espace = *banc.espace;
+    QVERIFY(espace.chargement());
+    QVERIFY(!espace.erreur());
+    QVERIFY(espace.etat());
+    QVERIFY(espace.marcheRecu());
+    QCOMPARE(espace.modeleInstruments()->rowCount(), 2);
+    QVERIFY(espace.carte());
+
+    porte->ouvrir();
+    QVERIFY(fini.wait(20000));
+    QCOMPARE(fini.constLast().constFirst().toInt(), numero);
+    QVERIFY(!espace.chargement());
+    QVERIFY(espace.etat());
+    // A failed resource is emptied even though the previous load had filled it.
+    QVERIFY(!espace.marcheRecu());
+    QCOMPARE(espace.modeleInstruments()->rowCount(), 0);
+    QVERIFY(espace.carte());
+    QCOMPARE(espace.erreur(), std::optional(QStringLiteral("Le marché : Le marché est fermé.")));
+}
+
+void TstEspaceConnecte::leDernierAFinirDecide()
+{
+    Banc banc;
+    // The first load's answers wait for the test; the second load's come at once and differ.
+    auto porte = std::make_shared<Porte>();
+    const auto premiereFoisRetenue = [porte](QByteArray premiere, QByteArray suivante) {
+        return retenuLaPremiereFois(porte, std::move(premiere), std::move(suivante));
+    };
+    const QByteArray etatLeo = R"({"profil": {"id": "m2", "prenom": "Léo"}})";
+    banc.serveur.repondre("GET", "/api/etat", premiereFoisRetenue(etatComplet, etatLeo));
+    banc.serveur.repondre("GET", "/api/marche",
+                          premiereFoisRetenue(marcheComplet, R"({"instruments": []})"));
+    banc.serveur.repondre("GET", "/api/carte", premiereFoisRetenue(carteComplete, R"({})"));
+
+    QList<int> finis;
+    connect(banc.espace.get(), &EtatEspaceConnecte::chargementFini, this,
+            [&finis](int numero) { finis.append(numero); });
+    // The first load comes from a pull-to-refresh.
+    const EtatEspaceConnecte &espace = *banc.espace;
+    banc.espace->tirerPourActualiser();
+    QVERIFY(espace.rafraichissement());
+    QVERIFY(banc.serveur.attendreRequetes(3));
+    // A second pull while the first is awaited starts nothing.
+    banc.espace->tirerPourActualiser();
+    const int second = banc.espace->actualiser();
+    const int premier = second - 1;
+
+    // The second ends first and shows its results, while the first is still running; the pull's
+    // indicator waits for its own load.
+    QTRY_COMPARE_WITH_TIMEOUT(finis, QList<int>({second}), 20000);
+    QVERIFY(!espace.chargement());
+    QVERIFY(espace.rafraichissement());
+    QCOMPARE(espace.profil()->prenom(), QStringLiteral("Léo"));
+    QCOMPARE(espace.modeleInstruments()->rowCount(), 0);
+
+    // Then the first ends, and being the last, decides.
+    porte->ouvrir();
+    QTRY_COMPARE_WITH_TIMEOUT(finis, QList<int>({second, premier}), 20000);
+    QVERIFY(!espace.rafraichissement());
+    QCOMPARE(espace.profil()->prenom(), QStringLiteral("Camille"));
+    QCOMPARE(espace.modeleInstruments()->rowCount(), 2);
+    QVERIFY(espace.carte()->numeroMasque());
+    QCOMPARE(banc.serveur.nombreRequetes(), 6);
+}
+
+void TstEspaceConnecte::ecranDisparu()
+{
+    Banc banc;
+    auto porte = std::make_shared<Porte>();
+    banc.serveur.repondre("GET", "/api/etat", retenu(porte, Reponse::json(etatComplet)));
+    banc.serveur.repondre("GET", "/api/marche", retenu(porte, Reponse::json(marcheComplet)));
+    banc.serveur.repondre("GET", "/api/carte", retenu(porte, Reponse::json(carteComplete)));
+
+    // A second screen on the same controller stays alive to show that the client carries on.
+    EtatEspaceConnecte temoin;
+    temoin.setOuverture(banc.ouverture.get());
+
+    banc.espace->actualiser();
+    QVERIFY(banc.serveur.attendreRequetes(3));
+    banc.espace.reset();
+
+    // The answers of the load that outlived its screen arrive and are dropped without harm (a
+    // sanitiser build turns any touch of the gone screen into a failure).
+    QSignalSpy finiTemoin(&temoin, &EtatEspaceConnecte::chargementFini);
+    porte->ouvrir();
+    temoin.actualiser();
+    QVERIFY(finiTemoin.wait(20000));
+    QCOMPARE(banc.serveur.nombreRequetes(), 6);
+    QCOMPARE(temoin.profil()->prenom(), QStringLiteral("Camille"));
+}
+
+void TstEspaceConnecte::sansControleur()
+{
+    EtatEspaceConnecte espace;
+    QSignalSpy fini(&espace, &EtatEspaceConnecte::chargementFini);
+    espace.tirerPourActualiser();
+    QTRY_COMPARE(fini.size(), 1);
+    QVERIFY(!espace.rafraichissement());
+    QVERIFY(!espace.chargement());
+    QVERIFY(!espace.erreur());
+    QVERIFY(!espace.etat());
+    QVERIFY(!espace.marcheRecu());
+    QVERIFY(!espace.carte());
+}
+
+QTEST_GUILESS_MAIN(TstEspaceConnecte)
+#include "tst_espace_connecte.moc"

@@ -1,0 +1,334 @@
+// The figures and texts that the connected espace derives from the server's answers: the
+// dashboard read from the state answer, the variation and progress lines, the position and
+// instrument rows.
+
+#include "formatage.h"
+#include "json.h"
+#include "modele_instruments.h"
+#include "tableau_de_bord.h"
+#include "textes_espace.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace orvalune;
+
+namespace {
+
+Json lire(const char *texte)
+{
+    return Json::parse(texte);
+}
+
+const QString moins = QStringLiteral("\u2212");
+const QString groupe = QStringLiteral("\u202F");
+
+} // namespace
+
+class TstTextesEspace : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tableauSansBord();
+    void tableauComplet();
+    void tableauDerive_data();
+    void tableauDerive();
+    void fractionDuMillion_data();
+    void fractionDuMillion();
+    void ligneVariation_data();
+    void ligneVariation();
+    void position_data();
+    void position();
+    void piecesProfil_data();
+    void piecesProfil();
+    void lignesDuMarche_data();
+    void lignesDuMarche();
+    void lectureDuMarche();
+};
+
+void TstTextesEspace::tableauSansBord()
+{
+    for (const char *etat :
+         {R"({"profil": {"id": "p1"}})", R"({"bord": "rien"})", R"({"bord": null})"}) {
+        const TableauDeBord tableau = TableauDeBord::depuisEtat(lire(etat));
+        QCOMPARE(tableau.capitaux(), 0.0);
+        QCOMPARE(tableau.montantDuJour(), 0.0);
+        QCOMPARE(tableau.resultatDepuisDebut(), 0.0);
+        QCOMPARE(tableau.liquidites(), 0.0);
+        QCOMPARE(tableau.valeurPositions(), 0.0);
+        QVERIFY(!tableau.barreVisible());
+        QVERIFY(tableau.positions().isEmpty());
+        QCOMPARE(tableau.fraisPayes(), 0.0);
+        QCOMPARE(tableau.impotsPayes(), 0.0);
+        QCOMPARE(montant(QStringLiteral("EUR"), tableau.capitaux()), QStringLiteral("0,00 €"));
+    }
+}
+
+void TstTextesEspace::tableauComplet()
+{
+    const TableauDeBord tableau = TableauDeBord::depuisEtat(lire(R"({"bord": {
+        "capitaux": 12500.5, "capital_depart": "10000", "du_jour": 0.012,
+        "performance_relative": 0.25005, "liquidites": 2500.5, "valeur_positions": 10000,
+        "capital_max": 1000000, "frais_payes": 12.4, "impots_payes": "abc",
+        "positions": [{"symbole": "AIR", "nom": "Airvane", "quantite": 2}, 3, "x",
+                      {"symbole": "LUM"}]}})"));
+    QCOMPARE(tableau.capitaux(), 12500.5);
+    QCOMPARE(tableau.resultatDepuisDebut(), 2500.5);
+    QCOMPARE(tableau.montantDuJour(), 0.012 * 12500.5);
+    QCOMPARE(tableau.performanceRelative(), 0.25005);
+    QCOMPARE(tableau.liquidites(), 2500.5);
+    QCOMPARE(tableau.valeurPositions(), 10000.0);
+    QVERIFY(tableau.barreVisible());
+    QCOMPARE(tableau.fraisPayes(), 12.4);
+    QCOMPARE(tableau.impotsPayes(), 0.0);
+    // Entries that are not objects are skipped; the others keep their order.
+    QCOMPARE(tableau.positions().size(), 2);
+    QCOMPARE(tableau.positions().at(0).titre(), QStringLiteral("Airvane"));
+    QCOMPARE(tableau.positions().at(1).titre(), QStringLiteral("LUM"));
+}
+
+void TstTextesEspace::tableauDerive_data()
+{
+    QTest::addColumn<QByteArray>("bord");
+    QTest::addColumn<QString>("devise");
+    QTest::addColumn<QString>("jour");
+    QTest::addColumn<QString>("ligneJour");
+    QTest::addColumn<QString>("depuisDebut");
+
+    QTest::addRow("perte du jour") << QByteArray(R"({"capitaux": 10000, "du_jour": -0.0123,
+        "capital_depart": 10000})") << QStringLiteral("EUR")
+                                   << moins + QStringLiteral("123,00 €")
+                                   << QStringLiteral("-1.23 %") << QStringLiteral("0,00 €");
+    QTest::addRow("jour nul") << QByteArray(R"({"capitaux": 10000, "du_jour": 0,
+        "capital_depart": 12000})")
+                              << QStringLiteral("EUR") << QStringLiteral("0,00 €")
+                              << QStringLiteral("+0.00 %")
+                              << moins + QStringLiteral("2") + groupe + QStringLiteral("000,00 €");
+    QTest::addRow("francs CFA") << QByteArray(R"({"capitaux": 1500000, "du_jour": 0.001,
+        "capital_depart": 1000000})")
+                                << QStringLiteral("XAF")
+                                << QStringLiteral("1") + groupe + QStringLiteral("500 FCFA")
+                                << QStringLiteral("+0.10 %")
+                                << QStringLiteral("500") + groupe + QStringLiteral("000 FCFA");
+}
+
+void TstTextesEspace::tableauDerive()
+{
+    QFETCH(QByteArray, bord);
+    QFETCH(QString, devise);
+    Json etat = Json::object();
+    etat["bord"] = Json::parse(bord.constData());
+    const TableauDeBord tableau = TableauDeBord::depuisEtat(etat);
+    QTEST(montant(devise, tableau.montantDuJour()), "jour");
+    QTEST(orvalune::ligneVariation(tableau.duJour()), "ligneJour");
+    QTEST(montant(devise, tableau.resultatDepuisDebut()), "depuisDebut");
+}
+
+void TstTextesEspace::fractionDuMillion_data()
+{
+    QTest::addColumn<double>("capitaux");
+    QTest::addColumn<double>("capitalMax");
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<QString>("texte");
+
+    QTest::addRow("en chemin") << 375600.0 << 1000000.0 << 0.3756 << QStringLiteral("37.6 %");
+    QTest::addRow("au-delà du but") << 1500000.0 << 1000000.0 << 1.0 << QStringLiteral("100.0 %");
+    QTest::addRow("capitaux négatifs") << -500.0 << 1000000.0 << 0.0 << QStringLiteral("0.0 %");
+    QTest::addRow("sans but") << 5000.0 << 0.0 << 0.0 << QStringLiteral("0.0 %");
+    QTest::addRow("but négatif") << 5000.0 << -10.0 << 0.0 << QStringLiteral("0.0 %");
+}
+
+void TstTextesEspace::fractionDuMillion()
+{
+    QFETCH(double, capitaux);
+    QFETCH(double, capitalMax);
+    QFETCH(double, fraction);
+    const double calculee = orvalune::fractionDuMillion(capitaux, capitalMax);
+    QCOMPARE(calculee, fraction);
+    QTEST(texteFractionDuMillion(calculee), "texte");
+
+    Json etat;
+    etat["bord"] = {{"capitaux", capitaux}, {"capital_max", capitalMax}};
+    const TableauDeBord tableau = TableauDeBord::depuisEtat(etat);
+    QCOMPARE(tableau.fractionDuMillion(), fraction);
+    QCOMPARE(tableau.barreVisible(), capitalMax > 0);
+}
+
+void TstTextesEspace::ligneVariation_data()
+{
+    QTest::addColumn<double>("valeur");
+    QTest::addColumn<QString>("fraction");
+    QTest::addColumn<QString>("pourcent");
+
+    QTest::addRow("zéro") << 0.0 << QStringLiteral("+0.00 %") << QStringLiteral("+0.00 %");
+    QTest::addRow("zéro négatif") << -0.0 << QStringLiteral("+0.00 %") << QStringLiteral("+0.00 %");
+    QTest::addRow("hausse") << 0.0235 << QStringLiteral("+2.35 %") << QStringLiteral("+0.02 %");
+    QTest::addRow("baisse") << -0.0123 << QStringLiteral("-1.23 %") << QStringLiteral("-0.01 %");
+    QTest::addRow("pourcentage du marché")
+        << 2.345 << QStringLiteral("+234.50 %") << QStringLiteral("+2.35 %");
+}
+
+void TstTextesEspace::ligneVariation()
+{
+    QFETCH(double, valeur);
+    QTEST(orvalune::ligneVariation(valeur), "fraction");
+    QTEST(ligneVariationPourcent(valeur), "pourcent");
+}
+
+void TstTextesEspace::position_data()
+{
+    QTest::addColumn<QByteArray>("position");
+    QTest::addColumn<QString>("titre");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<double>("valeur");
+    QTest::addColumn<QVariant>("plusValue");
+
+    const QVariant aucune;
+    QTest::addRow("une part") << QByteArray(R"({"symbole": "AIR", "nom": "Airvane",
+        "quantite": 1, "valeur": 120.5, "plus_value_latente": 0})")
+                              << QStringLiteral("Airvane") << QStringLiteral("AIR · 1 part")
+                              << 120.5 << QVariant(0.0);
+    QTest::addRow("fraction de part")
+        << QByteArray(R"({"symbole": "AIR", "quantite": 1.5})") << QStringLiteral("AIR")
+        << QStringLiteral("AIR · 1.50 parts") << 0.0 << aucune;
+    QTest::addRow("aucune part") << QByteArray(R"({"symbole": "AIR", "quantite": 0})")
+                                 << QStringLiteral("AIR") << QStringLiteral("AIR · 0 part") << 0.0
+                                 << aucune;
+    QTest::addRow("vente à découvert")
+        << QByteArray(R"({"symbole": "AIR", "quantite": -2})") << QStringLiteral("AIR")
+        << QStringLiteral("AIR · -2 parts") << 0.0 << aucune;
+    QTest::addRow("demi-part") << QByteArray(R"({"symbole": "AIR", "quantite": 0.5})")
+                               << QStringLiteral("AIR") << QStringLiteral("AIR · 0.50 part") << 0.0
+                               << aucune;
+    QTest::addRow("quantité nulle, totale prise")
+        << QByteArray(R"({"symbole": "AIR",
+        "quantite": null, "quantite_totale": 3, "valeur": null, "valeur_position": 30})")
+        << QStringLiteral("AIR") << QStringLiteral("AIR · 3 parts") << 30.0 << aucune;
+    QTest::addRow("sans quantité") << QByteArray(R"({"symbole": "AIR"})") << QStringLiteral("AIR")
+                                   << QStringLiteral("AIR · 0 part") << 0.0 << aucune;
+    QTest::addRow("quantité illisible, totale ignorée")
+        << QByteArray(R"({"symbole": "AIR",
+        "quantite": "n/a", "quantite_totale": 3})")
+        << QStringLiteral("AIR") << QStringLiteral("AIR · 0 part") << 0.0 << aucune;
+    QTest::addRow("ni symbole ni nom") << QByteArray(R"({"symbole": " ", "quantite": 2,
+        "plus_value_latente": -4.5})") << QStringLiteral("—")
+                                       << QStringLiteral("— · 2 parts") << 0.0 << QVariant(-4.5);
+    QTest::addRow("plus-value nulle au sens JSON")
+        << QByteArray(R"({"symbole": "AIR",
+        "nom": "", "quantite": 2, "plus_value_latente": null})")
+        << QStringLiteral("AIR") << QStringLiteral("AIR · 2 parts") << 0.0 << aucune;
+}
+
+void TstTextesEspace::position()
+{
+    QFETCH(QByteArray, position);
+    QFETCH(QVariant, plusValue);
+    const PositionAffichee lue = PositionAffichee::depuisJson(Json::parse(position.constData()));
+    QTEST(lue.titre(), "titre");
+    QTEST(lue.detail(), "detail");
+    QTEST(lue.valeur(), "valeur");
+    QCOMPARE(lue.plusValueLatente().has_value(), plusValue.isValid());
+    if (plusValue.isValid())
+        QCOMPARE(*lue.plusValueLatente(), plusValue.toDouble());
+}
+
+void TstTextesEspace::piecesProfil_data()
+{
+    QTest::addColumn<QVariant>("age");
+    QTest::addColumn<QVariant>("role");
+    QTest::addColumn<QVariant>("offre");
+    QTest::addColumn<QString>("texte");
+
+    const QVariant rien;
+    QTest::addRow("âge et rôle") << QVariant(12) << QVariant(QStringLiteral("enfant")) << rien
+                                 << QStringLiteral("12 ans · enfant");
+    QTest::addRow("tout") << QVariant(41) << QVariant(QStringLiteral("parent"))
+                          << QVariant(QStringLiteral("Famille"))
+                          << QStringLiteral("41 ans · parent · Famille");
+    QTest::addRow("offre seule") << rien << rien << QVariant(QStringLiteral("Famille"))
+                                 << QStringLiteral("Famille");
+    QTest::addRow("rien") << rien << rien << rien << QString();
+}
+
+void TstTextesEspace::piecesProfil()
+{
+    QFETCH(QVariant, age);
+    QFETCH(QVariant, role);
+    QFETCH(QVariant, offre);
+    const auto texteDe = [](const QVariant &valeur) {
+        return valeur.isValid() ? std::optional(valeur.toString()) : std::nullopt;
+    };
+    const std::optional<qint64> annees =
+        age.isValid() ? std::optional(age.toLongLong()) : std::nullopt;
+    QTEST(orvalune::piecesProfil(annees, texteDe(role), texteDe(offre)), "texte");
+}
+
+void TstTextesEspace::lignesDuMarche_data()
+{
+    QTest::addColumn<QByteArray>("instrument");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("prix");
+    QTest::addColumn<bool>("aVariation");
+    QTest::addColumn<QString>("variation");
+    QTest::addColumn<int>("sens");
+
+    QTest::addRow("stable") << QByteArray(R"({"symbole": "AIR", "secteur": "Transport",
+        "prix": 12, "variation": 0})")
+                            << QStringLiteral("AIR · Transport") << QStringLiteral("12.00") << true
+                            << QStringLiteral("+0.00 %") << 0;
+    QTest::addRow("hausse en pourcent") << QByteArray(R"({"symbole": "AIR", "prix": 1234.5,
+        "variation": 2.345})") << QStringLiteral("AIR")
+                                        << QStringLiteral("1234.50") << true
+                                        << QStringLiteral("+2.35 %") << 1;
+    QTest::addRow("baisse") << QByteArray(R"({"symbole": "AIR", "prix": 0.125,
+        "variation": -1.234})")
+                            << QStringLiteral("AIR") << QStringLiteral("0.13") << true
+                            << QStringLiteral("-1.23 %") << -1;
+    QTest::addRow("sans variation")
+        << QByteArray(R"({"symbole": "AIR", "prix": 3})") << QStringLiteral("AIR")
+        << QStringLiteral("3.00") << false << QString() << 0;
+}
+
+void TstTextesEspace::lignesDuMarche()
+{
+    QFETCH(QByteArray, instrument);
+    Json reponse;
+    reponse["instruments"] = Json::array({Json::parse(instrument.constData())});
+    ModeleInstruments modele;
+    modele.remplacer(ModeleInstruments::lireMarche(reponse));
+    QCOMPARE(modele.rowCount(), 1);
+    const QModelIndex ligne = modele.index(0);
+    QCOMPARE(ligne.data(ModeleInstruments::RoleNom).toString(), QStringLiteral("AIR"));
+    QTEST(ligne.data(ModeleInstruments::RoleDetail).toString(), "detail");
+    QTEST(ligne.data(ModeleInstruments::RolePrix).toString(), "prix");
+    QTEST(ligne.data(ModeleInstruments::RoleAVariation).toBool(), "aVariation");
+    QTEST(ligne.data(ModeleInstruments::RoleVariation).toString(), "variation");
+    QTEST(ligne.data(ModeleInstruments::RoleSens).toInt(), "sens");
+}
+
+void TstTextesEspace::lectureDuMarche()
+{
+    // Entries that are not objects, or that give no instrument, are dropped; the order stays.
+    const QList<Instrument> instruments = ModeleInstruments::lireMarche(lire(R"({"instruments": [
+        {"symbole": "B"}, 7, {"nom": "sans symbole"}, "texte", {"id": "A"}, {"symbole": "C"}]})"));
+    QCOMPARE(instruments.size(), 3);
+    QCOMPARE(instruments.at(0).symbole(), QStringLiteral("B"));
+    QCOMPARE(instruments.at(1).symbole(), QStringLiteral("A"));
+    QCOMPARE(instruments.at(2).symbole(), QStringLiteral("C"));
+
+    QVERIFY(ModeleInstruments::lireMarche(lire(R"({})")).isEmpty());
+    QVERIFY(ModeleInstruments::lireMarche(lire(R"({"instruments": {"symbole": "A"}})")).isEmpty());
+
+    ModeleInstruments modele;
+    QSignalSpy nombre(&modele, &ModeleInstruments::countChanged);
+    modele.remplacer(instruments);
+    QCOMPARE(modele.property("count").toInt(), 3);
+    QCOMPARE(nombre.size(), 1);
+    modele.remplacer({});
+    QCOMPARE(modele.property("count").toInt(), 0);
+    QCOMPARE(nombre.size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TstTextesEspace)
+#include "tst_textes_espace.moc"

@@ -1,0 +1,33 @@
+#include "banc.h"
+
+#include "modeles.h"
+#include "ouverture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace orvalune::test {
+
+QVariant Banc::membre(const QVariantMap &json) const
+{
+    const QByteArray octets = QJsonDocument(QJsonObject::fromVariantMap(json)).toJson();
+    const auto lu = Membre::depuisJson(Json::parse(octets.cbegin(), octets.cend()));
+    return lu ? QVariant::fromValue(*lu) : QVariant();
+}
+
+QVariantList Banc::typesDeSecours() const
+{
+    QVariantList types;
+    for (const TypeDeCompte &type : Ouverture::typesDeSecours())
+        types.append(QVariant::fromValue(type));
+    return types;
+}
+
+QString Banc::pressePapiers() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+} // namespace orvalune::test

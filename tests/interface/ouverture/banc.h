@@ -1,0 +1,30 @@
+#pragma once
+
+// What the screen tests need from outside QML: real records built from the server's JSON, and a
+// look at the clipboard.
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace orvalune::test {
+
+class Banc : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+
+    // A Membre read from `json` as the server would send it; undefined when it is not a member.
+    Q_INVOKABLE QVariant membre(const QVariantMap &json) const;
+    // The account types the client falls back on.
+    Q_INVOKABLE QVariantList typesDeSecours() const;
+    Q_INVOKABLE QString pressePapiers() const;
+};
+
+} // namespace orvalune::test

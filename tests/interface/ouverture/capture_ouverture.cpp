@@ -1,0 +1,197 @@
+// Screenshots of every opening screen, at phone (360×740) and laptop (1366×768) sizes: the real
+// application, driven against the loopback test server, its window grabbed as PNG files.
+//   capture_ouverture <folder>   writes <folder>/telephone/*.png and <folder>/portable/*.png
+
+#include "application_orvalune.h"
+#include "pilote.h"
+#include "serveur_test.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSize>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using orvalune::ApplicationOrvalune;
+using orvalune::ConfigurationClient;
+using orvalune::test::Pilote;
+using orvalune::test::Reponse;
+using orvalune::test::ServeurTest;
+
+Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_PavePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_ApplicationPlugin)
+
+namespace {
+
+const QByteArray typesServis = R"({"page": {"types": [
+    {"id": "familial", "libelle": "Famille"}, {"id": "individuel", "libelle": "Individuel"},
+    {"id": "universitaire", "libelle": "Université"}, {"id": "associatif", "libelle": "Association"},
+    {"id": "scolaire", "libelle": "École"}]}})";
+
+class Capture
+{
+public:
+    Capture(const QString &dossier, const QSize &taille)
+        : m_dossier(dossier)
+        , m_taille(taille)
+    {
+        QDir().mkpath(m_dossier);
+    }
+
+    // Builds the application against `serveur` at the format's size.
+    Pilote lancer(const ServeurTest &serveur)
+    {
+        m_application.reset();
+        m_donnees = std::make_unique<QTemporaryDir>();
+        ConfigurationClient configuration;
+        configuration.adresseBase = serveur.adresseBase();
+        configuration.autoritesSupplementaires = ServeurTest::autorite();
+        configuration.dossierDonnees = m_donnees->path();
+        m_application = std::make_unique<ApplicationOrvalune>(configuration);
+        if (!m_application->lancer())
+            std::exit(EXIT_FAILURE);
+        QQuickWindow *fenetre = m_application->fenetre();
+        fenetre->resize(m_taille);
+        if (!QTest::qWaitForWindowExposed(fenetre))
+            std::exit(EXIT_FAILURE);
+        return Pilote(fenetre);
+    }
+
+    void prendre(const Pilote &pilote, const QString &nom)
+    {
+        // Let transitions and ripples end.
+        QTest::qWait(450);
+        const QString chemin = m_dossier + u'/' + nom + u".png"_s;
+        if (!pilote.fenetre()->grabWindow().save(chemin))
+            std::fprintf(stderr, "capture impossible : %s\n", qPrintable(chemin));
+        else
+            std::printf("%s\n", qPrintable(chemin));
+    }
+
+    void finir() { m_application.reset(); }
+
+private:
+    QString m_dossier;
+    QSize m_taille;
+    std::unique_ptr<QTemporaryDir> m_donnees;
+    std::unique_ptr<ApplicationOrvalune> m_application;
+};
+
+void exiger(bool condition, const char *etape)
+{
+    if (!condition) {
+        std::fprintf(stderr, "échec : %s\n", etape);
+        std::exit(EXIT_FAILURE);
+    }
+}
+
+void parcoursOuverture(Capture &capture)
+{
+    ServeurTest serveur;
+    Reponse lente = Reponse::json(R"({"version": "4.0.1"})");
+    lente.attenteAvantTete = 1500ms;
+    serveur.repondre("GET", "/api/version", lente);
+    serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));
+    serveur.repondre(
+        "POST", "/api/acces/espace",
+        Reponse::json(
+            R"({"message": "Ce code d’espace est inconnu. Vérifiez-le auprès de la personne qui a créé l’espace."})",
+            401));
+
+    const Pilote pilote = capture.lancer(serveur);
+    capture.prendre(pilote, u"1-verification"_s);
+
+    exiger(pilote.attendreEcran(u"ecranCodeEspace"_s), "espace code screen");
+    capture.prendre(pilote, u"2-code-espace"_s);
+
+    exiger(pilote.cliquer(u"type_individuel"_s), "account type");
+    exiger(pilote.taper(u"champCode"_s, u"FAUX-CODE"_s), "code");
+    pilote.touche(Qt::Key_Return);
+    exiger(pilote.attendreElement(u"bandeau"_s) != nullptr, "error banner");
+    capture.prendre(pilote, u"3-code-espace-erreur"_s);
+
+    serveur.repondre("POST", "/api/acces/espace", Reponse::json(R"({"espace": {"id": "e1",
+        "libelle": "Famille Martin", "type_compte": "familial"}, "appareil_memorise": true,
+        "membres": [{"id": "m1", "prenom": "Claire", "role": "Maman", "admin": true},
+                    {"id": "m2", "prenom": "élodie", "role": "Fille", "a_un_code": false},
+                    {"id": "m3", "prenom": "Hugo"}]})"));
+    serveur.repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 6})"));
+    exiger(pilote.taper(u"champCode"_s, u"FAM-2024"_s), "code");
+    exiger(pilote.cliquer(u"boutonContinuer"_s), "Continuer");
+    exiger(pilote.attendreEcran(u"ecranChoixMembre"_s), "member choice screen");
+    capture.prendre(pilote, u"4-choix-membre"_s);
+
+    exiger(pilote.cliquer(u"membre1"_s), "member");
+    exiger(pilote.attendreEcran(u"ecranCodePersonnel"_s), "personal code screen");
+    QTest::qWaitFor([&] {
+        QQuickItem *points = pilote.element(u"pointsDuCode"_s);
+        return points && points->property("longueur").toInt() == 6;
+    });
+    exiger(pilote.cliquer(u"touche4"_s) && pilote.cliquer(u"touche2"_s), "digits");
+    capture.prendre(pilote, u"5-code-personnel"_s);
+
+    serveur.repondre("POST", "/api/acces/connexion-membre", Reponse::json(R"({"ok": true})"));
+    for (const QByteArray chemin : {"/api/etat", "/api/marche", "/api/carte"})
+        serveur.repondre("GET", chemin, Reponse::json("{}"));
+    for (const QChar chiffre : u"1234"_s)
+        exiger(pilote.cliquer(u"touche"_s + chiffre), "digit");
+    exiger(pilote.cliquer(u"toucheValider"_s), "OK");
+    exiger(pilote.attendreEcran(u"espaceConnecte"_s), "connected espace");
+
+    serveur.repondre("POST", "/api/deconnexion",
+                     Reponse::json(R"({"message": "Serveur en maintenance."})", 503));
+    exiger(pilote.cliquer(u"onglet3"_s), "profile tab");
+    exiger(pilote.cliquer(pilote.attendreElement(u"seDeconnecter"_s)), "Se déconnecter");
+    exiger(pilote.cliquer(pilote.attendreElement(u"confirmerSortie"_s)), "confirmation");
+    exiger(pilote.attendreEcran(u"ecranCodeEspace"_s), "espace code screen after logout");
+    capture.prendre(pilote, u"6-deconnexion-annonce"_s);
+    capture.finir();
+}
+
+void parcoursMiseAJour(Capture &capture)
+{
+    ServeurTest serveur;
+    serveur.repondre("GET", "/api/version", Reponse::json(R"({
+        "version": "4.3.0", "version_minimale_securite": "4.2.0",
+        "version_minimale_securite_motif": {
+            "motif": "La vérification du code personnel a été renforcée.",
+            "faille_permettrait": "Essayer un grand nombre de codes sans être ralenti."},
+        "mise_a_jour": {"ou_telecharger": {"web": "https://orvalune.example/telecharger"},
+                        "refus": ["plateforme « inconnue »", "canal de diffusion non reconnu"]}})"));
+    const Pilote pilote = capture.lancer(serveur);
+    exiger(pilote.attendreEcran(u"ecranMiseAJourImposee"_s), "forced update screen");
+    capture.prendre(pilote, u"7-mise-a-jour"_s);
+    exiger(pilote.cliquer(u"boutonTelecharger"_s), "Télécharger");
+    capture.prendre(pilote, u"8-dialogue-adresse"_s);
+    capture.finir();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    ApplicationOrvalune::installerPolices();
+    QQuickStyle::setStyle(u"Material"_s);
+    const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"captures"_s;
+
+    for (const auto &[nom, taille] :
+         {std::pair{u"telephone"_s, QSize(360, 740)}, std::pair{u"portable"_s, QSize(1366, 768)}}) {
+        Capture capture(dossier + u'/' + nom, taille);
+        parcoursOuverture(capture);
+        parcoursMiseAJour(capture);
+    }
+    return EXIT_SUCCESS;
+}

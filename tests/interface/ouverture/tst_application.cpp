@@ -1,0 +1,365 @@
+// The application root driven as a user would, against the loopback HTTPS test server: from
+// start-up through the opening screens to the member's espace and back through logout, the
+// imposed update, and the order of things when the application closes.
+
+#include "application_orvalune.h"
+#include "pilote.h"
+#include "serveur_test.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using orvalune::ApplicationOrvalune;
+using orvalune::ConfigurationClient;
+using orvalune::test::Pilote;
+using orvalune::test::Reponse;
+using orvalune::test::ServeurTest;
+
+Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_PavePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_ApplicationPlugin)
+
+namespace {
+
+const QByteArray versionAJour = R"({"version": "4.0.1", "version_minimale_securite": "4.0.0"})";
+const QByteArray typesServis = R"({"page": {"types": [
+    {"id": "familial", "libelle": "Famille"}, {"id": "individuel", "libelle": "Individuel"},
+    {"id": "associatif", "libelle": "Association"}]}})";
+const QByteArray espaceOuvert = R"({"espace": {"id": "e1", "libelle": "Famille Martin",
+    "type_compte": "familial"}, "appareil_memorise": true, "membres": [
+    {"id": "m1", "prenom": "Claire", "role": "Maman", "admin": true},
+    {"id": "m2", "prenom": "léo", "role": "Fils", "a_un_code": false}]})";
+
+QJsonObject corpsJson(const orvalune::test::RequeteRecue &requete)
+{
+    return QJsonDocument::fromJson(requete.corps).object();
+}
+
+// The last request received on that path.
+orvalune::test::RequeteRecue derniere(const ServeurTest &serveur, const QByteArray &chemin)
+{
+    const auto requetes = serveur.requetes();
+    for (auto it = requetes.crbegin(); it != requetes.crend(); ++it) {
+        if (it->chemin == chemin)
+            return *it;
+    }
+    return {};
+}
+
+qsizetype nombreSur(const ServeurTest &serveur, const QByteArray &chemin)
+{
+    qsizetype nombre = 0;
+    for (const auto &requete : serveur.requetes())
+        nombre += requete.chemin == chemin ? 1 : 0;
+    return nombre;
+}
+
+// A property of the visible item of that objectName; invalid while there is none.
+QVariant valeur(const Pilote &pilote, const QString &nom, const char *propriete)
+{
+    QQuickItem *element = pilote.element(nom);
+    return element ? element->property(propriete) : QVariant();
+}
+
+// Whether the item or one of its descendants is something to act on.
+bool contientUnControle(QQuickItem *element)
+{
+    if (element->inherits("QQuickAbstractButton") || element->inherits("QQuickTextInput") ||
+        element->inherits("QQuickTextEdit"))
+        return true;
+    const QList<QQuickItem *> enfants = element->childItems();
+    for (QQuickItem *enfant : enfants) {
+        if (contientUnControle(enfant))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void policeAChiffresDeMemeLargeur();
+    void premierEcranAvantToutServeur();
+    void parcoursJusquALEspaceEtRetour();
+    void miseAJourImposee();
+    void fermetureFermeLeClientAvantLeControleur();
+
+private:
+    ConfigurationClient configuration(const QString &adresse) const;
+    // Builds the root and its window; the controller starts once the first frame is shown.
+    Pilote lancer(const QString &adresse);
+
+    std::unique_ptr<QTemporaryDir> m_dossier;
+    std::unique_ptr<ApplicationOrvalune> m_application;
+};
+
+void TestApplication::initTestCase()
+{
+    ApplicationOrvalune::installerPolices();
+    QQuickStyle::setStyle(u"Material"_s);
+}
+
+void TestApplication::init()
+{
+    m_dossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dossier->isValid());
+}
+
+void TestApplication::cleanup()
+{
+    m_application.reset();
+    m_dossier.reset();
+}
+
+ConfigurationClient TestApplication::configuration(const QString &adresse) const
+{
+    ConfigurationClient configuration;
+    configuration.adresseBase = adresse;
+    configuration.autoritesSupplementaires = ServeurTest::autorite();
+    configuration.dossierDonnees = m_dossier->path();
+    configuration.echelleAttentes = 0.2;
+    return configuration;
+}
+
+Pilote TestApplication::lancer(const QString &adresse)
+{
+    m_application = std::make_unique<ApplicationOrvalune>(configuration(adresse));
+    if (!m_application->lancer())
+        return Pilote(nullptr);
+    QQuickWindow *fenetre = m_application->fenetre();
+    // Tall enough for every opening screen to fit without scrolling.
+    fenetre->resize(900, 1100);
+    return Pilote(fenetre);
+}
+
+void TestApplication::policeAChiffresDeMemeLargeur()
+{
+    // Shipped with the application, whatever the system has.
+    QVERIFY(QFile::exists(u":/polices/DejaVuSans.ttf"_s));
+    QVERIFY(QFile::exists(u":/polices/DejaVuSans-Bold.ttf"_s));
+    QFont police = QGuiApplication::font();
+    QCOMPARE(QFontInfo(police).family(), u"DejaVu Sans"_s);
+    for (const bool gras : {false, true}) {
+        police.setBold(gras);
+        const QFontMetricsF mesures(police);
+        const qreal largeur = mesures.horizontalAdvance(u'0');
+        for (const QChar chiffre : u"123456789"_s)
+            QCOMPARE(mesures.horizontalAdvance(chiffre), largeur);
+    }
+}
+
+void TestApplication::premierEcranAvantToutServeur()
+{
+    ServeurTest serveur;
+    Reponse lente = Reponse::json(versionAJour);
+    lente.attenteAvantTete = 800ms;
+    serveur.repondre("GET", "/api/version", lente);
+    serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));
+
+    const Pilote pilote = lancer(serveur.adresseBase());
+    QVERIFY(pilote.fenetre());
+    QCOMPARE(pilote.fenetre()->title(), u"ORVALUNE"_s);
+
+    // Nothing is asked before the first frame.
+    QCOMPARE(pilote.nomEcran(), u"ecranDeVerification"_s);
+    QCOMPARE(serveur.nombreRequetes(), 0);
+    QVERIFY(!contientUnControle(pilote.ecran()));
+    QVERIFY(pilote.element(u"avisSimulateur"_s));
+
+    QVERIFY(QTest::qWaitForWindowExposed(pilote.fenetre()));
+    QVERIFY(serveur.attendreRequetes(1));
+    QCOMPARE(serveur.requetes().constFirst().chemin, "/api/version");
+    QCOMPARE(pilote.nomEcran(), u"ecranDeVerification"_s);
+
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+    QCOMPARE(nombreSur(serveur, "/api/version"), 1);
+    QVERIFY(pilote.element(u"type_associatif"_s));
+}
+
+void TestApplication::parcoursJusquALEspaceEtRetour()
+{
+    ServeurTest serveur;
+    serveur.repondre("GET", "/api/version", Reponse::json(versionAJour));
+    serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));
+    serveur.repondre("POST", "/api/acces/espace",
+                     Reponse::json(R"({"message": "Code d’espace inconnu."})", 401));
+
+    const Pilote pilote = lancer(serveur.adresseBase());
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+    const QPointer<QQuickItem> ecranCode = pilote.ecran();
+
+    // A refused code: the same screen stays, with the error, an empty field and the choices.
+    QVERIFY(pilote.cliquer(u"type_individuel"_s));
+    QVERIFY(pilote.taper(u"champCode"_s, u"  fam 42  "_s));
+    pilote.touche(Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return nombreSur(serveur, "/api/acces/espace") == 1; }));
+    QJsonObject corps = corpsJson(derniere(serveur, "/api/acces/espace"));
+    QCOMPARE(corps.value(u"code_espace"_s).toString(), u"fam 42"_s);
+    QCOMPARE(corps.value(u"type_compte"_s).toString(), u"individuel"_s);
+    QCOMPARE(corps.value(u"se_souvenir"_s).toBool(), true);
+
+    QTRY_COMPARE(valeur(pilote, u"bandeau"_s, "texte").toString(), u"Code d’espace inconnu."_s);
+    QCOMPARE(valeur(pilote, u"bandeau"_s, "style").toString(), u"erreur"_s);
+    QCOMPARE(pilote.ecran(), ecranCode.data());
+    QCOMPARE(valeur(pilote, u"champCode"_s, "text").toString(), QString());
+    QVERIFY(valeur(pilote, u"type_individuel"_s, "choisie").toBool());
+    QVERIFY(!valeur(pilote, u"type_familial"_s, "choisie").toBool());
+
+    // The espace opens: the members, with the recognised-device sentence.
+    serveur.repondre("POST", "/api/acces/espace", Reponse::json(espaceOuvert));
+    QVERIFY(pilote.cliquer(u"caseSeSouvenir"_s));
+    QVERIFY(pilote.taper(u"champCode"_s, u"FAM42"_s));
+    QVERIFY(pilote.cliquer(u"boutonContinuer"_s));
+    QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
+    QVERIFY(ecranCode.isNull());
+    corps = corpsJson(derniere(serveur, "/api/acces/espace"));
+    QCOMPARE(corps.value(u"code_espace"_s).toString(), u"FAM42"_s);
+    QCOMPARE(corps.value(u"se_souvenir"_s).toBool(), false);
+    QCOMPARE(valeur(pilote, u"sousTitreCoquille"_s, "text").toString(),
+             u"Espace « Famille Martin »"_s);
+    QCOMPARE(valeur(pilote, u"bandeau"_s, "style").toString(), u"information"_s);
+    QCOMPARE(
+        valeur(pilote, u"bandeau"_s, "texte").toString(),
+        u"Cet appareil est reconnu : vous n’aurez pas à retaper ce code avant trente jours."_s);
+    QVERIFY(pilote.element(u"membre1"_s));
+
+    // "Retour" leads back to a fresh espace code screen; opening again shows the members.
+    QVERIFY(pilote.cliquer(u"boutonRetour"_s));
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+    QVERIFY(valeur(pilote, u"type_familial"_s, "choisie").toBool());
+    QVERIFY(pilote.taper(u"champCode"_s, u"FAM42"_s));
+    QVERIFY(pilote.cliquer(u"boutonContinuer"_s));
+    QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
+
+    // The member without a code chooses, learns the length of the code, and mistypes it.
+    serveur.repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 6})"));
+    serveur.repondre("POST", "/api/acces/connexion-membre",
+                     Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
+    QVERIFY(pilote.cliquer(u"membre1"_s));
+    QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
+    QCOMPARE(valeur(pilote, u"titreCoquille"_s, "text").toString(), u"léo"_s);
+    QQuickItem *points = pilote.element(u"pointsDuCode"_s);
+    QTRY_COMPARE(points->property("longueur").toInt(), 6);
+    for (const QChar chiffre : u"135791"_s)
+        QVERIFY(pilote.cliquer(u"touche"_s + chiffre));
+    QVERIFY(pilote.cliquer(u"toucheValider"_s));
+    QTRY_COMPARE(valeur(pilote, u"bandeau"_s, "texte").toString(), u"Code personnel incorrect."_s);
+    QCOMPARE(pilote.nomEcran(), u"ecranCodePersonnel"_s);
+    QCOMPARE(points->property("saisis").toInt(), 0);
+    QVERIFY(valeur(pilote, u"touche5"_s, "enabled").toBool());
+
+    // The right code opens the member's espace.
+    serveur.repondre("POST", "/api/acces/connexion-membre", Reponse::json(R"({"ok": true})"));
+    for (const QByteArray chemin : {"/api/etat", "/api/marche", "/api/carte"})
+        serveur.repondre("GET", chemin, Reponse::json("{}"));
+    for (const QChar chiffre : u"135790"_s)
+        QVERIFY(pilote.cliquer(u"touche"_s + chiffre));
+    QVERIFY(pilote.cliquer(u"toucheValider"_s));
+    QVERIFY(pilote.attendreEcran(u"espaceConnecte"_s));
+    corps = corpsJson(derniere(serveur, "/api/acces/connexion-membre"));
+    QCOMPARE(corps.value(u"code_personnel"_s).toString(), u"135790"_s);
+    QCOMPARE(corps.value(u"membre_id"_s).toString(), u"m2"_s);
+
+    // Logging out from the profile tab when the server cannot close the session: back to the
+    // espace code screen, with the warning in the snack bar above it.
+    serveur.repondre("POST", "/api/deconnexion",
+                     Reponse::json(R"({"message": "Serveur en maintenance."})", 503));
+    QVERIFY(pilote.cliquer(u"onglet3"_s));
+    QVERIFY(pilote.cliquer(pilote.attendreElement(u"seDeconnecter"_s)));
+    QVERIFY(pilote.cliquer(pilote.attendreElement(u"confirmerSortie"_s)));
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+    QObject *annonce = pilote.objet(u"annonce"_s);
+    QVERIFY(annonce);
+    QTRY_VERIFY(annonce->property("opened").toBool());
+    QCOMPARE(annonce->property("texte").toString(),
+             u"La session n’a pas pu être fermée sur le serveur (Serveur en maintenance.). "
+             u"Elle expirera d’elle-même."_s);
+    QVERIFY(pilote.element(u"texteAnnonce"_s));
+    QVERIFY(pilote.element(u"type_associatif"_s));
+    QVERIFY(valeur(pilote, u"type_familial"_s, "choisie").toBool());
+    QCOMPARE(nombreSur(serveur, "/api/deconnexion"), 1);
+}
+
+void TestApplication::miseAJourImposee()
+{
+    ServeurTest serveur;
+    serveur.repondre("GET", "/api/version", Reponse::json(R"({
+        "version": "4.3.0", "version_minimale_securite": "4.2.0",
+        "version_minimale_securite_motif": {"motif": "Contrôle du code renforcé.",
+                                            "faille_permettrait": "Deviner un code."},
+        "mise_a_jour": {"ou_telecharger": {"web": "https://orvalune.example/telecharger"},
+                        "refus": ["plateforme inconnue"]}})"));
+    serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));
+
+    const Pilote pilote = lancer(serveur.adresseBase());
+    QVERIFY(pilote.attendreEcran(u"ecranMiseAJourImposee"_s));
+    QCOMPARE(valeur(pilote, u"boutonOuvrirSite"_s, "text").toString(), u"Ouvrir localhost"_s);
+    QCOMPARE(pilote.element(u"ligneVersionInstallee"_s)
+                 ->findChild<QQuickItem *>(u"valeur"_s)
+                 ->property("text")
+                 .toString(),
+             u"4.0.1"_s);
+    QVERIFY(pilote.element(u"titreMotif"_s));
+    QVERIFY(pilote.element(u"refus0"_s));
+
+    QVERIFY(pilote.cliquer(u"boutonTelecharger"_s));
+    QObject *dialogue = pilote.objet(u"dialogueAdresse"_s);
+    QVERIFY(dialogue);
+    QTRY_VERIFY(dialogue->property("opened").toBool());
+    QCOMPARE(dialogue->property("adresse").toString(), u"https://orvalune.example/telecharger"_s);
+
+    // The screen stays, and the account types are never asked for.
+    QTest::qWait(300);
+    QCOMPARE(pilote.nomEcran(), u"ecranMiseAJourImposee"_s);
+    QCOMPARE(nombreSur(serveur, "/api/acces/types"), 0);
+}
+
+void TestApplication::fermetureFermeLeClientAvantLeControleur()
+{
+    // A port that never answers keeps the version check in flight.
+    orvalune::test::PortMuet muet;
+    const Pilote pilote = lancer(u"https://localhost:%1"_s.arg(muet.port()));
+    QVERIFY(QTest::qWaitForWindowExposed(pilote.fenetre()));
+    QTest::qWait(200);
+    QCOMPARE(pilote.nomEcran(), u"ecranDeVerification"_s);
+
+    // Each notification read while the controller is still there.
+    QList<int> etapes;
+    orvalune::Ouverture *ouverture = m_application->ouverture();
+    connect(ouverture, &orvalune::Ouverture::change, this,
+            [&] { etapes.append(ouverture->etapeIndex()); });
+    m_application.reset();
+
+    // Closing the client ended the request while the controller could still take the failure,
+    // and the start-up went on to the espace code step before the controller went away.
+    QVERIFY(!etapes.isEmpty());
+    QCOMPARE(etapes.constLast(), 1);
+}
+
+QTEST_MAIN(TestApplication)
+#include "tst_application.moc"

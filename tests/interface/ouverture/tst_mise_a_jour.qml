@@ -1,0 +1,180 @@
+import QtQuick
+import QtTest
+import Orvalune.Banc
+import Orvalune.EcransOuverture
+
+TestCase {
+    id: cas
+    name: "EcranMiseAJourImposee"
+    width: 360
+    height: 740
+    when: windowShown
+
+    // TestCase itself is never visible: the objects under test go on the window's content.
+    readonly property Item scene: Window.contentItem
+
+    Component {
+        id: ecranMiseAJour
+
+        EcranMiseAJourImposee {
+            width: cas.width
+            height: cas.height
+            versionInstallee: "4.0.1"
+            adresseSite: "https://orvalune.example"
+            hoteSite: "orvalune.example"
+        }
+    }
+
+    // An imposed decision as the update rule gives it; `changements` replaces some fields.
+    function decision(changements) {
+        return Object.assign({
+            verdict: "imposer",
+            titre: "Mise à jour nécessaire",
+            message: "Cette version de l’application ne peut plus être utilisée.",
+            motif: null,
+            faillePermettrait: null,
+            lienAndroid: null,
+            lienWindows: null,
+            lienWeb: null,
+            versionServie: "4.2.0",
+            versionMinimaleSecurite: "4.1.0",
+            refus: [],
+        }, changements ?? {})
+    }
+
+    function creer(changements, proprietes) {
+        return createTemporaryObject(ecranMiseAJour, scene,
+                                     Object.assign({ decision: decision(changements) },
+                                                   proprietes ?? {}))
+    }
+
+    function element(parent, nom) {
+        const trouve = findChild(parent, nom)
+        verify(trouve, nom)
+        return trouve
+    }
+
+    function test_adresse_de_telechargement_data() {
+        const liens = { lienAndroid: "https://a.example/orvalune.apk",
+                        lienWindows: "https://w.example/orvalune.exe",
+                        lienWeb: "https://web.example/telecharger" }
+        return [
+            { tag: "android", plateforme: "android", decision: liens,
+              attendue: liens.lienAndroid },
+            { tag: "android sans lien android", plateforme: "android",
+              decision: { lienWindows: liens.lienWindows, lienWeb: liens.lienWeb },
+              attendue: liens.lienWeb },
+            { tag: "windows", plateforme: "windows", decision: liens,
+              attendue: liens.lienWindows },
+            { tag: "windows sans lien windows", plateforme: "windows",
+              decision: { lienAndroid: liens.lienAndroid, lienWeb: liens.lienWeb },
+              attendue: liens.lienWeb },
+            // This test runs on neither: the other systems count as Windows.
+            { tag: "autre système", plateforme: undefined, decision: liens,
+              attendue: liens.lienWindows },
+            { tag: "autre système sans lien windows", plateforme: undefined,
+              decision: { lienAndroid: liens.lienAndroid, lienWeb: liens.lienWeb },
+              attendue: liens.lienWeb },
+        ]
+    }
+
+    function test_adresse_de_telechargement(donnees) {
+        const ecran = creer(donnees.decision, donnees.plateforme ? { plateforme: donnees.plateforme }
+                                                                 : {})
+        const bouton = element(ecran, "boutonTelecharger")
+        verify(bouton.visible)
+        verify(!element(ecran, "carteSansAdresse").visible)
+        compare(bouton.text, "Télécharger la nouvelle version")
+
+        mouseClick(bouton)
+        const dialogue = element(ecran, "dialogueAdresse")
+        tryVerify(() => dialogue.opened)
+        compare(dialogue.title, "Adresse à ouvrir")
+        compare(element(dialogue, "texteAdresse").text, donnees.attendue)
+        dialogue.close()
+        tryVerify(() => !dialogue.visible)
+    }
+
+    function test_sans_aucune_adresse() {
+        const ecran = creer()
+        verify(!element(ecran, "boutonTelecharger").visible)
+        verify(element(ecran, "carteSansAdresse").visible)
+        const site = element(ecran, "boutonOuvrirSite")
+        verify(site.visible)
+        compare(site.text, "Ouvrir orvalune.example")
+
+        mouseClick(site)
+        const dialogue = element(ecran, "dialogueAdresse")
+        tryVerify(() => dialogue.opened)
+        compare(element(dialogue, "texteAdresse").text, "https://orvalune.example")
+    }
+
+    function test_sections_de_la_carte_data() {
+        return [
+            { tag: "ni motif ni défaut", changements: {}, motif: false, faille: false },
+            { tag: "défaut seul", changements: { faillePermettrait: "Lire le code des autres." },
+              motif: false, faille: true },
+            { tag: "les deux", changements: { motif: "Contrôle du code renforcé.",
+                                              faillePermettrait: "Lire le code des autres." },
+              motif: true, faille: true },
+        ]
+    }
+
+    function test_sections_de_la_carte(donnees) {
+        const ecran = creer(donnees.changements)
+        compare(element(ecran, "titreMotif").visible, donnees.motif)
+        compare(element(ecran, "titreMotif").text, "CE QUI A ÉTÉ CORRIGÉ")
+        compare(element(ecran, "titreFaille").visible, donnees.faille)
+        compare(element(ecran, "titreFaille").text, "CE QUE LE DÉFAUT PERMETTAIT")
+    }
+
+    function test_refus() {
+        let ecran = creer()
+        verify(!element(ecran, "blocRefus").visible)
+        compare(findChild(ecran, "refus0"), null)
+
+        ecran = creer({ refus: ["plateforme inconnue", "version mal formée", "canal « bêta »"] })
+        verify(element(ecran, "blocRefus").visible)
+        compare(element(ecran, "refus0").text, "• plateforme inconnue")
+        compare(element(ecran, "refus1").text, "• version mal formée")
+        compare(element(ecran, "refus2").text, "• canal « bêta »")
+        compare(findChild(ecran, "refus3"), null)
+    }
+
+    function test_table_des_versions() {
+        let ecran = creer()
+        compare(element(element(ecran, "ligneVersionInstallee"), "valeur").text, "4.0.1")
+        compare(element(element(ecran, "ligneVersionServie"), "valeur").text, "4.2.0")
+        verify(element(ecran, "ligneVersionMinimale").visible)
+        compare(element(element(ecran, "ligneVersionMinimale"), "valeur").text, "4.1.0")
+
+        ecran = creer({ versionServie: null, versionMinimaleSecurite: null })
+        verify(element(ecran, "ligneVersionServie").visible)
+        compare(element(element(ecran, "ligneVersionServie"), "valeur").text, "inconnue")
+        verify(!element(ecran, "ligneVersionMinimale").visible)
+    }
+
+    function test_avis_du_simulateur_toujours_la() {
+        verify(element(creer(), "avisSimulateur").visible)
+    }
+
+    function test_copier_puis_fermer() {
+        const ecran = creer({ lienWeb: "https://web.example/telecharger" })
+        PressePapiers.copier("avant")
+        const dialogue = element(ecran, "dialogueAdresse")
+
+        mouseClick(element(ecran, "boutonTelecharger"))
+        tryVerify(() => dialogue.opened)
+        compare(element(dialogue, "boutonFermer").Accessible.name, "Fermer")
+        mouseClick(element(dialogue, "boutonFermer"))
+        tryVerify(() => !dialogue.visible)
+        compare(Banc.pressePapiers(), "avant")
+
+        mouseClick(element(ecran, "boutonTelecharger"))
+        tryVerify(() => dialogue.opened)
+        compare(element(dialogue, "boutonCopier").Accessible.name, "Copier")
+        mouseClick(element(dialogue, "boutonCopier"))
+        tryVerify(() => !dialogue.visible)
+        compare(Banc.pressePapiers(), "https://web.example/telecharger")
+    }
+}
