@@ -179,7 +179,6 @@ Rectangle {
     Dialog {
         id: confirmation
         objectName: "confirmationSortie"
-        Accessible.name: "Se déconnecter ?"
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(parent ? parent.width - 48 : 360, 420)
@@ -189,6 +188,10 @@ Rectangle {
         padding: 22
         topPadding: 8
 
+        // The dark theme's default dimming is a light veil; keep the navy behind the dialog.
+        Overlay.modal: Rectangle {
+            color: ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.7)
+        }
         background: Rectangle {
             color: ThemeOrvalune.surfaceCarte
             radius: ThemeOrvalune.rayonCarte
@@ -196,6 +199,8 @@ Rectangle {
             border.color: ThemeOrvalune.filetOr
         }
         header: Label {
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             text: "Se déconnecter ?"
             color: ThemeOrvalune.cremeTitre
             font.pixelSize: 20
