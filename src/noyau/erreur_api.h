@@ -10,7 +10,9 @@ namespace orvalune {
 class ErreurApi : public std::exception
 {
 public:
-    explicit ErreurApi(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+    explicit ErreurApi(QString message)
+        : m_message(std::move(message))
+        , m_utf8(m_message.toUtf8())
     {
     }
     [[nodiscard]] const QString &message() const { return m_message; }

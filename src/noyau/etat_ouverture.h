@@ -36,10 +36,9 @@ inline constexpr Vider vider{};
 
 namespace detail {
 // A value that converts without loss: `.longueurCodePersonnel = 4.7` must not quietly become 4.
-template <typename T, typename U>
-concept convertibleSansPerte =
-    std::constructible_from<T, U &&> &&
-    (!std::is_arithmetic_v<T> || requires(U &&valeur) { T{std::forward<U>(valeur)}; });
+template <typename U, typename T>
+concept convertibleSansPerteVers = std::constructible_from<T, U &&> &&
+    (!std::is_arithmetic_v<T> || requires(U && valeur) { T{std::forward<U>(valeur)}; });
 } // namespace detail
 
 // An argument of `copier` for a field that can be cleared: not given (the default), given as
@@ -51,13 +50,21 @@ class Effacable
 {
 public:
     explicit Effacable() = default;
-    Effacable(Vider) : m_donne(true) {}
-    template <typename U>
-        requires detail::convertibleSansPerte<T, U>
-    Effacable(U &&valeur) : m_donne(true), m_valeur(T(std::forward<U>(valeur)))
+    Effacable(Vider)
+        : m_donne(true)
     {
     }
-    Effacable(std::optional<T> valeur) : m_donne(true), m_valeur(std::move(valeur)) {}
+    template <detail::convertibleSansPerteVers<T> U>
+    Effacable(U &&valeur)
+        : m_donne(true)
+        , m_valeur(std::forward<U>(valeur))
+    {
+    }
+    Effacable(std::optional<T> valeur)
+        : m_donne(true)
+        , m_valeur(std::move(valeur))
+    {
+    }
 
     [[nodiscard]] std::optional<T> appliquer(const std::optional<T> &actuel) const
     {
@@ -79,12 +86,15 @@ class Remplacant
 public:
     explicit Remplacant() = default;
     Remplacant(std::nullopt_t) {}
-    template <typename U>
-        requires detail::convertibleSansPerte<T, U>
-    Remplacant(U &&valeur) : m_valeur(T(std::forward<U>(valeur)))
+    template <detail::convertibleSansPerteVers<T> U>
+    Remplacant(U &&valeur)
+        : m_valeur(std::forward<U>(valeur))
     {
     }
-    Remplacant(std::optional<T> valeur) : m_valeur(std::move(valeur)) {}
+    Remplacant(std::optional<T> valeur)
+        : m_valeur(std::move(valeur))
+    {
+    }
 
     [[nodiscard]] T appliquer(const T &actuel) const { return m_valeur.value_or(actuel); }
     [[nodiscard]] std::optional<T> appliquer(const std::optional<T> &actuel) const
@@ -146,7 +156,10 @@ public:
         return m_longueurCodePersonnel;
     }
     [[nodiscard]] const std::optional<DecisionMiseAJour> &miseAJour() const { return m_miseAJour; }
-    [[nodiscard]] const std::optional<QString> &referenceServie() const { return m_referenceServie; }
+    [[nodiscard]] const std::optional<QString> &referenceServie() const
+    {
+        return m_referenceServie;
+    }
 
     bool operator==(const EtatOuverture &) const = default;
 

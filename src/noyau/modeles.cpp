@@ -198,7 +198,8 @@ std::optional<QString> premierTexte(const Json &objet, std::initializer_list<con
     return std::nullopt;
 }
 
-template <typename T> QVariant versQml(const std::optional<T> &valeur)
+template <typename T>
+QVariant versQml(const std::optional<T> &valeur)
 {
     return valeur ? QVariant::fromValue(*valeur) : QVariant();
 }

@@ -198,7 +198,8 @@ QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QSt
     if (!ouverture) {
         remplacerEtNotifier(m_etat->copier(
             {.chargement = false,
-             .erreur = QStringLiteral("Le serveur a répondu sans espace : ouverture impossible.")}));
+             .erreur =
+                 QStringLiteral("Le serveur a répondu sans espace : ouverture impossible.")}));
         co_return;
     }
     if (!ouverture->espace().ouvreLApplicationFamiliale()) {
@@ -320,8 +321,8 @@ QCoro::Task<std::optional<QString>> Ouverture::seDeconnecter()
     const Resultat resultat = co_await tenter(client, &ClientOrvalune::deconnecter);
     std::optional<QString> avertissement;
     if (!resultat.reponse)
-        avertissement = QStringLiteral("La session n’a pas pu être fermée sur le serveur (")
-                        + resultat.echec + QStringLiteral("). Elle expirera d’elle-même.");
+        avertissement = QStringLiteral("La session n’a pas pu être fermée sur le serveur (") +
+                        resultat.echec + QStringLiteral("). Elle expirera d’elle-même.");
 
     // The device is forgotten locally whatever the server said, even when the screens are
     // already gone (the application closing right after the confirmation).

@@ -42,7 +42,10 @@ public:
     [[nodiscard]] const QString &titre() const { return m_titre; }
     [[nodiscard]] const QString &message() const { return m_message; }
     [[nodiscard]] const std::optional<QString> &motif() const { return m_motif; }
-    [[nodiscard]] const std::optional<QString> &faillePermettrait() const { return m_faillePermettrait; }
+    [[nodiscard]] const std::optional<QString> &faillePermettrait() const
+    {
+        return m_faillePermettrait;
+    }
     [[nodiscard]] const std::optional<QString> &lienAndroid() const { return m_lienAndroid; }
     [[nodiscard]] const std::optional<QString> &lienWindows() const { return m_lienWindows; }
     [[nodiscard]] const std::optional<QString> &lienWeb() const { return m_lienWeb; }
