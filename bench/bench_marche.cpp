@@ -12,7 +12,7 @@
 #include "etat_espace_connecte.h"
 #include "modele_instruments.h"
 #include "ouverture.h"
-#include "serveur_demo.h"
+#include "serveur_demo_en_cours.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -28,11 +28,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
@@ -40,7 +37,6 @@ Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
 Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
 
 using namespace orvalune;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -116,13 +112,13 @@ int mesurerOnglet(int nombre)
 {
     demo::ConfigurationDemo configurationDemo;
     configurationDemo.instruments = static_cast<std::size_t>(nombre);
-    demo::ServeurDemo demo(configurationDemo);
-    httplib::SSLServer http(SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE);
-    demo.installer(http);
-    const int port = http.bind_to_any_port("127.0.0.1");
-    std::thread fil([&http] { http.listen_after_bind(); });
-    while (!http.is_running())
-        std::this_thread::sleep_for(1ms);
+    const demo::ServeurDemoEnCours serveur(SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE,
+                                           configurationDemo);
+    const int port = serveur.port();
+    if (port <= 0) {
+        std::fprintf(stderr, "le serveur de démonstration n’a pas démarré\n");
+        return EXIT_FAILURE;
+    }
 
     int resultat = EXIT_SUCCESS;
     {
@@ -212,8 +208,6 @@ int mesurerOnglet(int nombre)
                         memoireResidente());
         }
     }
-    http.stop();
-    fil.join();
     return resultat;
 }
 

@@ -54,8 +54,9 @@ public:
         : m_donne(true)
     {
     }
+    // The constraint never admits an Effacable, so copies and moves are not hidden.
     template <detail::convertibleSansPerteVers<T> U>
-    Effacable(U &&valeur)
+    Effacable(U &&valeur) // NOLINT(bugprone-forwarding-reference-overload)
         : m_donne(true)
         , m_valeur(std::forward<U>(valeur))
     {
@@ -87,7 +88,7 @@ public:
     explicit Remplacant() = default;
     Remplacant(std::nullopt_t) {}
     template <detail::convertibleSansPerteVers<T> U>
-    Remplacant(U &&valeur)
+    Remplacant(U &&valeur) // NOLINT(bugprone-forwarding-reference-overload)
         : m_valeur(std::forward<U>(valeur))
     {
     }

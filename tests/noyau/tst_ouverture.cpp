@@ -34,8 +34,8 @@ QString texteDe(const char *utf8)
 QString lu(const Json &valeur)
 {
     return valeur.is_string() ? QString::fromStdString(valeur.get<std::string>())
-                              : QString::fromStdString(valeur.dump()).replace(
-                                    QStringLiteral("null"), QStringLiteral("<null>"));
+                              : QString::fromStdString(valeur.dump())
+                                    .replace(QStringLiteral("null"), QStringLiteral("<null>"));
 }
 
 QStringList idsDe(const QList<TypeDeCompte> &types)
@@ -185,11 +185,11 @@ private Q_SLOTS:
         const QStringList secours{QStringLiteral("familial"), QStringLiteral("individuel"),
                                   QStringLiteral("universitaire"), QStringLiteral("associatif"),
                                   QStringLiteral("scolaire")};
-        QTest::addRow("liste vide") << QByteArray(R"({"page":{"types":[]}})") << 200 << secours
-                                    << QString();
+        QTest::addRow("liste vide")
+            << QByteArray(R"({"page":{"types":[]}})") << 200 << secours << QString();
         QTest::addRow("sans page") << QByteArray("{}") << 200 << secours << QString();
-        QTest::addRow("page texte") << QByteArray(R"({"page":"types"})") << 200 << secours
-                                    << QString();
+        QTest::addRow("page texte")
+            << QByteArray(R"({"page":"types"})") << 200 << secours << QString();
         QTest::addRow("types non liste")
             << QByteArray(R"({"page":{"types":{"id":"x"}}})") << 200 << secours << QString();
         QTest::addRow("page liste")
@@ -229,8 +229,10 @@ private Q_SLOTS:
             << QByteArray(R"({"membres":[{"id":"m1"}]})") << 200
             << texteDe("Le serveur a répondu sans espace : ouverture impossible.") << false;
         QTest::addRow("scolaire")
-            << QByteArray(R"({"espace":{"id":"e","type_compte":"scolaire"},"membres":[{"id":"m"}]})")
-            << 200 << texteDe("Cet espace est un espace scolaire : il n’ouvre pas l’espace familial.")
+            << QByteArray(
+                   R"({"espace":{"id":"e","type_compte":"scolaire"},"membres":[{"id":"m"}]})")
+            << 200
+            << texteDe("Cet espace est un espace scolaire : il n’ouvre pas l’espace familial.")
             << false;
         QTest::addRow("sans membre")
             << QByteArray(R"({"espace":{"id":"e","libelle":"Les Dupont"},"membres":[]})") << 200
@@ -384,7 +386,8 @@ private Q_SLOTS:
         QCOMPARE(lu(reprise["libelle_espace"]), texteDe("Famille Martin"));
         QVERIFY(reprise["reference_vue"].is_null());
         const RequeteRecue derniere = banc.serveur.requetes().last();
-        QCOMPARE(lu(Json::parse(derniere.corps.toStdString())["code_personnel"]), texteDe("135790"));
+        QCOMPARE(lu(Json::parse(derniere.corps.toStdString())["code_personnel"]),
+                 texteDe("135790"));
     }
 
     void codeSansMembreNeFaitRien()

@@ -2,20 +2,16 @@
 // server, as a user of `scripts/demo` would.
 
 #include "ouverture.h"
-#include "serveur_demo.h"
+#include "serveur_demo_en_cours.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <httplib.h>
-
 #include <memory>
-#include <thread>
 
 using namespace orvalune;
 using namespace orvalune::demo;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -48,34 +44,23 @@ class TstParcoursDemo : public QObject
 {
     Q_OBJECT
 
-    ServeurDemo m_demo;
-    httplib::SSLServer m_http{SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE};
-    std::thread m_fil;
-    int m_port = 0;
+    std::unique_ptr<ServeurDemoEnCours> m_serveur;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_http.is_valid());
-        m_demo.installer(m_http);
-        m_port = m_http.bind_to_any_port("127.0.0.1");
-        QVERIFY(m_port > 0);
-        m_fil = std::thread([this] { m_http.listen_after_bind(); });
-        while (!m_http.is_running())
-            std::this_thread::sleep_for(1ms);
+        m_serveur = std::make_unique<ServeurDemoEnCours>(SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE);
+        QVERIFY(m_serveur->valide());
+        QVERIFY(m_serveur->port() > 0);
     }
 
-    void cleanupTestCase()
-    {
-        m_http.stop();
-        m_fil.join();
-    }
+    void cleanupTestCase() { m_serveur.reset(); }
 
     void ouvertureComplete()
     {
         QTemporaryDir dossier;
         ConfigurationClient configuration;
-        configuration.adresseBase = QStringLiteral("https://localhost:%1/").arg(m_port);
+        configuration.adresseBase = QStringLiteral("https://localhost:%1/").arg(m_serveur->port());
         configuration.autoritesSupplementaires =
             QSslCertificate::fromPath(QString::fromUtf8(SERVEUR_DEMO_CA));
         configuration.dossierDonnees = dossier.path();
@@ -117,12 +102,14 @@ private Q_SLOTS:
 
         const Issue etat = QCoro::waitFor(demander(client.etat()));
         QVERIFY2(etat.reponse, qPrintable(etat.erreur));
-        QCOMPARE(Profil::depuisJson(carteDe(champ(*etat.reponse, "profil")))->prenom(), texteDe("Léo"));
+        QCOMPARE(Profil::depuisJson(carteDe(champ(*etat.reponse, "profil")))->prenom(),
+                 texteDe("Léo"));
         QVERIFY(Pouvoirs::depuisJson(champ(*etat.reponse, "pouvoirs")).mineur());
         const Issue carte = QCoro::waitFor(demander(client.carte()));
         QVERIFY(carte.reponse);
         const Json &objetCarte = champ(*carte.reponse, "carte");
-        QVERIFY(CarteBancaire::depuisJson(objetCarte.is_null() ? *carte.reponse : objetCarte).gelee());
+        QVERIFY(
+            CarteBancaire::depuisJson(objetCarte.is_null() ? *carte.reponse : objetCarte).gelee());
 
         const std::optional<QString> avertissement = QCoro::waitFor(ouverture.seDeconnecter());
         QVERIFY(!avertissement);

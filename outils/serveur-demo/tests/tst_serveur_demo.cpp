@@ -3,6 +3,7 @@
 
 #include "options.h"
 #include "serveur_demo.h"
+#include "serveur_demo_en_cours.h"
 
 #include <QtTest>
 #include <atomic>
@@ -114,22 +115,6 @@ private:
     httplib::SSLClient m_client;
 };
 
-struct ServeurEnCours
-{
-    std::unique_ptr<ServeurDemo> demo;
-    httplib::SSLServer http{SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE};
-    std::thread fil;
-    int port = -1;
-
-    ~ServeurEnCours()
-    {
-        http.stop();
-        if (fil.joinable()) {
-            fil.join();
-        }
-    }
-};
-
 double somme(const Json &liste, const char *cle)
 {
     double total = 0;
@@ -146,29 +131,23 @@ class TstServeurDemo : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ServeurEnCours> m_serveur;
+    std::unique_ptr<ServeurDemoEnCours> m_serveur;
     std::atomic<long long> m_avance{0};
 
     void demarrer(PolitiqueMiseAJour politique = PolitiqueMiseAJour::aucune,
                   std::optional<std::size_t> instruments = std::nullopt)
     {
         m_serveur.reset();
-        auto serveur = std::make_unique<ServeurEnCours>();
-        QVERIFY(serveur->http.is_valid());
-        serveur->demo = std::make_unique<ServeurDemo>(ConfigurationDemo{
-            politique, instruments, [this] { return origine + seconds(m_avance.load()); }});
-        serveur->demo->installer(serveur->http);
-        serveur->port = serveur->http.bind_to_any_port("127.0.0.1");
-        QVERIFY(serveur->port > 0);
-        serveur->fil = std::thread([s = serveur.get()] { s->http.listen_after_bind(); });
-        // stop() is ignored until the loop runs: wait for it so that the destructor can join.
-        while (!serveur->http.is_running()) {
-            std::this_thread::sleep_for(1ms);
-        }
+        auto serveur = std::make_unique<ServeurDemoEnCours>(
+            SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE,
+            ConfigurationDemo{politique, instruments,
+                              [this] { return origine + seconds(m_avance.load()); }});
+        QVERIFY(serveur->valide());
+        QVERIFY(serveur->port() > 0);
         m_serveur = std::move(serveur);
     }
 
-    [[nodiscard]] int port() const { return m_serveur->port; }
+    [[nodiscard]] int port() const { return m_serveur->port(); }
 
     static Reponse ouvrir(Navigateur &navigateur, const std::string &code = "FAMILLE-DEMO",
                           bool souvenir = false)

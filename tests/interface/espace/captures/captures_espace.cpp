@@ -9,7 +9,7 @@
 // <dossier>/telephone/espace-<membre>-<n>-<onglet>.png and the same under <dossier>/portable/.
 
 #include "ouverture.h"
-#include "serveur_demo.h"
+#include "serveur_demo_en_cours.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -22,17 +22,13 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <httplib.h>
-
 #include <cstdio>
-#include <thread>
 
 Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
 Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
 
 using namespace orvalune;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -55,13 +51,13 @@ bool capturerMembre(const QString &dossier, const QString &membre, const QString
 {
     demo::ConfigurationDemo configurationDemo;
     configurationDemo.miseAJour = politique;
-    demo::ServeurDemo demo(configurationDemo);
-    httplib::SSLServer http(SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE);
-    demo.installer(http);
-    const int port = http.bind_to_any_port("127.0.0.1");
-    std::thread fil([&http] { http.listen_after_bind(); });
-    while (!http.is_running())
-        std::this_thread::sleep_for(1ms);
+    const demo::ServeurDemoEnCours serveur(SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE,
+                                           configurationDemo);
+    const int port = serveur.port();
+    if (port <= 0) {
+        std::fprintf(stderr, "le serveur de démonstration n’a pas démarré\n");
+        return false;
+    }
 
     bool reussi = true;
     {
@@ -130,9 +126,6 @@ bool capturerMembre(const QString &dossier, const QString &membre, const QString
             reussi = capturer(fenetre, base + QStringLiteral("4-sortie.png")) && reussi;
         }
     }
-
-    http.stop();
-    fil.join();
     return reussi;
 }
 
