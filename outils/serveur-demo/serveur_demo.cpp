@@ -375,54 +375,57 @@ void ServeurDemo::ouvrirEspace(const httplib::Request &requete, httplib::Respons
                   {"appareil_memorise", memorise}});
 }
 
-void ServeurDemo::typeCodeMembre(const httplib::Request &requete, httplib::Response &reponse)
+std::optional<ServeurDemo::MembreDemande>
+ServeurDemo::membreDemande(const httplib::Request &requete, httplib::Response &reponse,
+                           Instant instant)
 {
     const auto corps = corpsDe(requete);
     if (!corps) {
-        return refuser(reponse, 400, motifCorpsIllisible);
+        refuser(reponse, 400, motifCorpsIllisible);
+        return std::nullopt;
     }
-    const std::lock_guard garde(m_verrou);
-    const auto *session = sessionEspace(requete, maintenant());
+    const auto *session = sessionEspace(requete, instant);
     if (!session) {
-        return refuser(reponse, 401, motifEspaceAbsent);
+        refuser(reponse, 401, motifEspaceAbsent);
+        return std::nullopt;
     }
     const auto id = texteDe(*corps, "membre_id");
     if (!id) {
-        return refuser(reponse, 400, motifMembreManquant);
+        refuser(reponse, 400, motifMembreManquant);
+        return std::nullopt;
     }
     const auto *membre = membreDe(*session->espace, *id);
     if (!membre) {
-        return refuser(reponse, 404, motifMembreInconnu);
+        refuser(reponse, 404, motifMembreInconnu);
+        return std::nullopt;
     }
     if (!membre->code) {
-        return refuser(reponse, 409, motifSansCode(*membre));
+        refuser(reponse, 409, motifSansCode(*membre));
+        return std::nullopt;
     }
-    repondre(reponse, 200, Json{{"longueur", membre->code->size()}});
+    return MembreDemande{*corps, session, membre};
+}
+
+void ServeurDemo::typeCodeMembre(const httplib::Request &requete, httplib::Response &reponse)
+{
+    const std::lock_guard garde(m_verrou);
+    const auto demande = membreDemande(requete, reponse, maintenant());
+    if (!demande) {
+        return;
+    }
+    repondre(reponse, 200, Json{{"longueur", demande->membre->code->size()}});
 }
 
 void ServeurDemo::connecterMembre(const httplib::Request &requete, httplib::Response &reponse)
 {
-    const auto corps = corpsDe(requete);
-    if (!corps) {
-        return refuser(reponse, 400, motifCorpsIllisible);
-    }
     const std::lock_guard garde(m_verrou);
     const Instant instant = maintenant();
-    const auto *session = sessionEspace(requete, instant);
-    if (!session) {
-        return refuser(reponse, 401, motifEspaceAbsent);
+    const auto demande = membreDemande(requete, reponse, instant);
+    if (!demande) {
+        return;
     }
-    const auto id = texteDe(*corps, "membre_id");
-    if (!id) {
-        return refuser(reponse, 400, motifMembreManquant);
-    }
-    const auto *membre = membreDe(*session->espace, *id);
-    if (!membre) {
-        return refuser(reponse, 404, motifMembreInconnu);
-    }
-    if (!membre->code) {
-        return refuser(reponse, 409, motifSansCode(*membre));
-    }
+    const auto *session = demande->session;
+    const auto *membre = demande->membre;
 
     // Counted per member, not per session: opening the espace again must not reset the count.
     auto &tentatives = m_tentatives[{session->espace->id, membre->id}];
@@ -434,7 +437,7 @@ void ServeurDemo::connecterMembre(const httplib::Request &requete, httplib::Resp
     if (tentatives.echecs >= essaisAvantVerrou) {
         tentatives = {};
     }
-    if (texteDe(*corps, "code_personnel") != membre->code) {
+    if (texteDe(demande->corps, "code_personnel") != membre->code) {
         ++tentatives.echecs;
         if (tentatives.echecs >= essaisAvantVerrou) {
             tentatives.verrouJusqua = instant + dureeVerrou;

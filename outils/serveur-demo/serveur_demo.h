@@ -79,6 +79,17 @@ private:
     [[nodiscard]] const MembreDemo *membreConnecte(const httplib::Request &requete,
                                                    Instant instant);
 
+    // The member that the body names, in the espace this device opened, with that session;
+    // refuses the request and gives none otherwise. Called with the lock held.
+    struct MembreDemande
+    {
+        Json corps;
+        const SessionEspace *session = nullptr;
+        const MembreDemo *membre = nullptr;
+    };
+    [[nodiscard]] std::optional<MembreDemande>
+    membreDemande(const httplib::Request &requete, httplib::Response &reponse, Instant instant);
+
     void version(const httplib::Request &requete, httplib::Response &reponse);
     void types(const httplib::Request &requete, httplib::Response &reponse);
     void ouvrirEspace(const httplib::Request &requete, httplib::Response &reponse);
