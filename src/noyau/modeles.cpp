@@ -1,5 +1,7 @@
 #include "modeles.h"
 
+#include "vers_qml.h"
+
 #include <QTextBoundaryFinder>
 #include <charconv>
 #include <cmath>
@@ -198,12 +200,6 @@ std::optional<QString> premierTexte(const Json &objet, std::initializer_list<con
     return std::nullopt;
 }
 
-template <typename T>
-QVariant versQml(const std::optional<T> &valeur)
-{
-    return valeur ? QVariant::fromValue(*valeur) : QVariant();
-}
-
 } // namespace
 
 // ---- Lenient readers ------------------------------------------------------------------------
@@ -288,13 +284,30 @@ QString initialeDe(const QString &nom)
     return (fin > 0 ? rogne.first(fin) : rogne).toUpper();
 }
 
+namespace {
+// A function's static, so that readers called during another file's static set-up find it built.
+const Json &nul()
+{
+    static const Json valeur;
+    return valeur;
+}
+} // namespace
+
 const Json &champ(const Json &objet, const char *cle)
 {
-    static const Json nul;
     if (!objet.is_object())
-        return nul;
+        return nul();
     const auto trouve = objet.find(cle);
-    return trouve == objet.end() ? nul : *trouve;
+    return trouve == objet.end() ? nul() : *trouve;
+}
+
+const Json &premierNonNul(const Json &objet, std::initializer_list<const char *> cles)
+{
+    for (const char *cle : cles) {
+        if (const Json &valeur = champ(objet, cle); !valeur.is_null())
+            return valeur;
+    }
+    return nul();
 }
 
 // ---- Records --------------------------------------------------------------------------------
@@ -412,12 +425,9 @@ std::optional<Instrument> Instrument::depuisJson(const Json &objet)
     instrument.m_nom = texte(champ(objet, "nom")).value_or(instrument.m_symbole);
     instrument.m_prix = decimal(champ(objet, "prix"));
     // Unlike the text fields, a present "variation" wins even when it does not read as a number.
-    for (const char *cle : {"variation", "variation_pct"}) {
-        if (const Json &variation = champ(objet, cle); !variation.is_null()) {
-            instrument.m_variation = decimal(variation);
-            break;
-        }
-    }
+    if (const Json &variation = premierNonNul(objet, {"variation", "variation_pct"});
+        !variation.is_null())
+        instrument.m_variation = decimal(variation);
     instrument.m_secteur = texte(champ(objet, "secteur"));
     return instrument;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
 #include <optional>
 
 namespace orvalune {
@@ -39,6 +40,9 @@ namespace orvalune {
 
 // The value under `cle` when `objet` is an object that holds it; null otherwise.
 [[nodiscard]] const Json &champ(const Json &objet, const char *cle);
+// The first of `cles` whose value is neither absent nor null; null when there is none.
+[[nodiscard]] const Json &premierNonNul(const Json &objet,
+                                        std::initializer_list<const char *> cles);
 
 // ---- Records --------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "ouverture.h"
 
 #include "configuration.h"
+#include "vers_qml.h"
 
 #include <exception>
 #include <utility>
@@ -38,22 +39,6 @@ QCoro::Task<Resultat> tenter(QPointer<ClientOrvalune> client,
         resultat.echec = QStringLiteral("Une erreur inattendue a interrompu la demande.");
     }
     co_return resultat;
-}
-
-template <typename T>
-QVariantList versListeQml(const QList<T> &liste)
-{
-    QVariantList resultat;
-    resultat.reserve(liste.size());
-    for (const T &element : liste)
-        resultat.append(QVariant::fromValue(element));
-    return resultat;
-}
-
-template <typename T>
-QVariant versQml(const std::optional<T> &valeur)
-{
-    return valeur ? QVariant::fromValue(*valeur) : QVariant();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "regle_versions.h"
 
 #include "modeles.h"
+#include "vers_qml.h"
 
 #include <charconv>
 #include <string>
@@ -34,11 +35,6 @@ std::optional<qint64> lireNombre(std::string_view chiffres)
     if (resultat.ec != std::errc() || resultat.ptr != chiffres.data() + chiffres.size())
         return std::nullopt; // beyond 64 bits: unreadable rather than wrapped
     return nombre;
-}
-
-QVariant versQml(const std::optional<QString> &valeur)
-{
-    return valeur ? QVariant(*valeur) : QVariant();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "client_orvalune.h"
 #include "erreur_api.h"
 #include "ouverture.h"
+#include "vers_qml.h"
 
 #include <QStringList>
 
@@ -191,12 +192,12 @@ void EtatEspaceConnecte::appliquer(std::optional<Json> etat,
 
 QVariant EtatEspaceConnecte::tableauQml() const
 {
-    return m_tableau ? QVariant::fromValue(*m_tableau) : QVariant();
+    return versQml(m_tableau);
 }
 
 QVariant EtatEspaceConnecte::profilQml() const
 {
-    return m_profil ? QVariant::fromValue(*m_profil) : QVariant();
+    return versQml(m_profil);
 }
 
 QVariant EtatEspaceConnecte::pouvoirsQml() const
@@ -206,7 +207,7 @@ QVariant EtatEspaceConnecte::pouvoirsQml() const
 
 QVariant EtatEspaceConnecte::carteQml() const
 {
-    return m_carte ? QVariant::fromValue(*m_carte) : QVariant();
+    return versQml(m_carte);
 }
 
 } // namespace orvalune

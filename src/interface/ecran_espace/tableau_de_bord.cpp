@@ -2,19 +2,13 @@
 
 #include "modeles.h"
 #include "textes_espace.h"
+#include "vers_qml.h"
 
 namespace orvalune {
 
 namespace {
 
 const QString tiretCadratin = QStringLiteral("\u2014");
-
-// The first key unless it is absent or null, then the second.
-const Json &premierNonNul(const Json &objet, const char *cle, const char *secours)
-{
-    const Json &valeur = champ(objet, cle);
-    return valeur.is_null() ? champ(objet, secours) : valeur;
-}
 
 } // namespace
 
@@ -23,8 +17,8 @@ PositionAffichee PositionAffichee::depuisJson(const Json &position)
     PositionAffichee lue;
     lue.m_symbole = texte(champ(position, "symbole")).value_or(tiretCadratin);
     lue.m_titre = texte(champ(position, "nom")).value_or(lue.m_symbole);
-    lue.m_quantite = decimal(premierNonNul(position, "quantite", "quantite_totale"));
-    lue.m_valeur = decimal(premierNonNul(position, "valeur", "valeur_position"));
+    lue.m_quantite = decimal(premierNonNul(position, {"quantite", "quantite_totale"}));
+    lue.m_valeur = decimal(premierNonNul(position, {"valeur", "valeur_position"}));
     const Json &plusValue = champ(position, "plus_value_latente");
     if (!plusValue.is_null())
         lue.m_plusValueLatente = decimal(plusValue);
@@ -38,7 +32,7 @@ QString PositionAffichee::detail() const
 
 QVariant PositionAffichee::plusValueLatenteQml() const
 {
-    return m_plusValueLatente ? QVariant(*m_plusValueLatente) : QVariant();
+    return versQml(m_plusValueLatente);
 }
 
 TableauDeBord TableauDeBord::depuisEtat(const Json &etat)
@@ -66,11 +60,7 @@ double TableauDeBord::fractionDuMillion() const
 
 QVariantList TableauDeBord::positionsQml() const
 {
-    QVariantList liste;
-    liste.reserve(m_positions.size());
-    for (const PositionAffichee &position : m_positions)
-        liste.append(QVariant::fromValue(position));
-    return liste;
+    return versListeQml(m_positions);
 }
 
 } // namespace orvalune

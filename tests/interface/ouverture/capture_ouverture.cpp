@@ -135,10 +135,11 @@ void parcoursOuverture(Capture &capture)
 
     exiger(pilote.cliquer(u"membre1"_s), "member");
     exiger(pilote.attendreEcran(u"ecranCodePersonnel"_s), "personal code screen");
-    QTest::qWaitFor([&] {
-        QQuickItem *points = pilote.element(u"pointsDuCode"_s);
-        return points && points->property("longueur").toInt() == 6;
-    });
+    exiger(QTest::qWaitFor([&] {
+               QQuickItem *points = pilote.element(u"pointsDuCode"_s);
+               return points && points->property("longueur").toInt() == 6;
+           }),
+           "code length");
     exiger(pilote.cliquer(u"touche4"_s) && pilote.cliquer(u"touche2"_s), "digits");
     capture.prendre(pilote, u"5-code-personnel"_s);
 
