@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
@@ -77,35 +78,29 @@ bool sonder(const QString &dossier)
     return ecrit && efface;
 }
 
-// The system's temporary folder is shared with other users: there the file is trusted only when
-// it is a plain file of ours that nobody else can write, and a link is never followed.
-bool estDossierPartage(const QString &dossier)
-{
-    return QFileInfo(QDir::fromNativeSeparators(dossier)).absoluteFilePath() ==
-           QFileInfo(QDir::tempPath()).absoluteFilePath();
-}
+const QString nomFichier = QStringLiteral("temoins.json");
 
-struct Lecture
+// Temporary files of an interrupted write: ours ("temoins.json." and random letters and digits)
+// and QSaveFile's ("temoins.json.XXXXXX"), which earlier versions used.
+bool estProvisoire(const QString &nom)
 {
-    enum class Issue { absent, illisible, pasObjet, objet };
-    Issue issue = Issue::absent;
-    QList<Temoin> temoins;
-    std::optional<Reprise> reprise;
-};
+    static const QRegularExpression motif(QStringLiteral("^temoins\\.json\\.[A-Za-z0-9]{6,16}$"));
+    return motif.match(nom).hasMatch();
+}
 
 enum class Presence { absent, illisible, lu };
 
 #ifdef Q_OS_UNIX
-Presence lireFichierPartage(const QString &fichier, QByteArray &octets)
+// Any candidate folder may be shared with other users (the system's temporary folder, a working
+// folder's "ORVALUNE"): the file is trusted only when it is a plain file of ours that nobody else
+// can write, and a link is never followed. Anything else counts as missing.
+Presence lireFichier(const QString &fichier, QByteArray &octets)
 {
-    if (QFileInfo(fichier).isSymLink())
-        return Presence::absent;
     int drapeaux = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 #ifdef O_NOFOLLOW
     drapeaux |= O_NOFOLLOW;
 #endif
-    // O_NONBLOCK: a planted FIFO must not stall the file queue. Whatever cannot be opened here
-    // counts as missing: it is not a file this user wrote.
+    // O_NONBLOCK: a planted FIFO must not stall the file queue.
     const int fd = ::open(QFile::encodeName(fichier).constData(), drapeaux);
     if (fd < 0)
         return Presence::absent;
@@ -123,16 +118,26 @@ Presence lireFichierPartage(const QString &fichier, QByteArray &octets)
     octets = fichierOuvert.readAll();
     return fichierOuvert.error() == QFileDevice::NoError ? Presence::lu : Presence::illisible;
 }
-#endif
 
-Presence lireFichier(const QString &fichier, bool partage, QByteArray &octets)
+// Same checks as for the file itself: only a plain file of this user is removed (unlink removes
+// a link itself, never its target, but a link is not ours to remove).
+void effacerProvisoires(const QString &dossier)
 {
-#ifdef Q_OS_UNIX
-    if (partage)
-        return lireFichierPartage(fichier, octets);
+    const QStringList noms =
+        QDir(dossier).entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &nom : noms) {
+        if (!estProvisoire(nom))
+            continue;
+        const QByteArray chemin = QFile::encodeName(joindre(dossier, nom));
+        struct stat etat = {};
+        if (::lstat(chemin.constData(), &etat) == 0 && S_ISREG(etat.st_mode) &&
+            etat.st_uid == ::geteuid())
+            ::unlink(chemin.constData());
+    }
+}
 #else
-    Q_UNUSED(partage);
-#endif
+Presence lireFichier(const QString &fichier, QByteArray &octets)
+{
     QFile lu(fichier);
     if (!lu.exists())
         return Presence::absent;
@@ -142,54 +147,50 @@ Presence lireFichier(const QString &fichier, bool partage, QByteArray &octets)
     return lu.error() == QFileDevice::NoError ? Presence::lu : Presence::illisible;
 }
 
-Lecture lire(const QString &fichier, bool partage)
+void effacerProvisoires(const QString &dossier)
 {
+    const QStringList noms = QDir(dossier).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &nom : noms) {
+        if (estProvisoire(nom))
+            QFile::remove(joindre(dossier, nom));
+    }
+}
+#endif
+
+struct Lecture
+{
+    bool present = false;
+    ContenuEntrepot contenu;
+};
+
+Lecture lire(const QString &fichier)
+{
+    effacerProvisoires(QFileInfo(fichier).path());
     Lecture lecture;
     QByteArray octets;
-    switch (lireFichier(fichier, partage, octets)) {
+    switch (lireFichier(fichier, octets)) {
     case Presence::absent:
         return lecture;
     case Presence::illisible:
-        lecture.issue = Lecture::Issue::illisible;
+        lecture.present = true;
         return lecture;
     case Presence::lu:
         break;
     }
-    // The parser rejects invalid UTF-8 inside texts, and anywhere else it is not JSON anyway.
-    const Json racine = Json::parse(octets.cbegin(), octets.cend(), nullptr, false);
-    if (racine.is_discarded()) {
-        lecture.issue = Lecture::Issue::illisible;
-        return lecture;
-    }
-    if (!racine.is_object()) {
-        lecture.issue = Lecture::Issue::pasObjet;
-        return lecture;
-    }
-    lecture.issue = Lecture::Issue::objet;
-    const Instant instant = maintenant();
-    const Json &temoins = champ(racine, "temoins");
-    if (temoins.is_array()) {
-        for (const Json &element : temoins) {
-            if (!element.is_object())
-                continue;
-            if (auto temoin = Temoin::depuisJson(element); temoin && temoin->vivant(instant))
-                lecture.temoins.append(std::move(*temoin));
-        }
-    }
-    if (const Json &reprise = champ(racine, "reprise"); reprise.is_object())
-        lecture.reprise = Reprise::depuisJson(reprise);
+    lecture.present = true;
+    lecture.contenu = lireContenuEntrepot(octets, maintenant());
     return lecture;
 }
 
 #ifdef Q_OS_UNIX
 // Same outcome as QSaveFile, which would follow a link planted under the file's name and write
 // the cookies wherever it points: a fresh private file, synced, then renamed over the name
-// (rename replaces the link itself).
-void ecrireFichierPartage(const QString &fichier, const QByteArray &octets)
+// (rename replaces the link itself). Its name is one that the next start removes.
+void ecrireFichier(const QString &fichier, const QByteArray &octets)
 {
     const QByteArray cible = QFile::encodeName(fichier);
     const QByteArray provisoire =
-        cible + ".ecriture-" + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        cible + '.' + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
     int drapeaux = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 #ifdef O_NOFOLLOW
     drapeaux |= O_NOFOLLOW;
@@ -213,18 +214,9 @@ void ecrireFichierPartage(const QString &fichier, const QByteArray &octets)
     if (!ok || ::rename(provisoire.constData(), cible.constData()) != 0)
         ::unlink(provisoire.constData());
 }
-#endif
-
-void ecrireFichier(const QString &fichier, const QByteArray &octets, bool partage)
-{
-#ifdef Q_OS_UNIX
-    if (partage) {
-        ecrireFichierPartage(fichier, octets);
-        return;
-    }
 #else
-    Q_UNUSED(partage);
-#endif
+void ecrireFichier(const QString &fichier, const QByteArray &octets)
+{
     // QSaveFile writes beside the file and renames over it once synced: a crash leaves the old
     // file or the new one, never a mix.
     QSaveFile sortie(fichier);
@@ -234,13 +226,9 @@ void ecrireFichier(const QString &fichier, const QByteArray &octets, bool partag
         sortie.cancelWriting();
         return;
     }
-#ifdef Q_OS_UNIX
-    // A new file would otherwise follow the umask (0644). Should the file system refuse, the
-    // folder, private to its user, still guards it.
-    sortie.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-#endif
     sortie.commit();
 }
+#endif
 
 std::unique_ptr<QThreadPool> fileDisque()
 {
@@ -250,6 +238,50 @@ std::unique_ptr<QThreadPool> fileDisque()
 }
 
 } // namespace
+
+ContenuEntrepot lireContenuEntrepot(QByteArrayView octets, Instant instant)
+{
+    ContenuEntrepot contenu;
+    // The parser rejects invalid UTF-8 inside texts, and anywhere else it is not JSON anyway. A
+    // NUL ends the parser's input early: the rest would be ignored, so the file is not JSON.
+    // Deep nesting is refused while parsing: the readers turn some values back into text, which
+    // recurses once per level.
+    if (octets.contains('\0'))
+        return contenu;
+    bool tropProfond = false;
+    const auto surveiller = [&](int profondeur, Json::parse_event_t evenement, Json &) {
+        if (profondeur > profondeurMaxEntrepot && (evenement == Json::parse_event_t::object_start ||
+                                                   evenement == Json::parse_event_t::array_start)) {
+            tropProfond = true;
+            return false;
+        }
+        return true;
+    };
+    const Json racine = Json::parse(octets.begin(), octets.end(), surveiller, false);
+    if (racine.is_discarded() || tropProfond)
+        return contenu;
+    if (!racine.is_object()) {
+        contenu.issue = ContenuEntrepot::Issue::pasObjet;
+        return contenu;
+    }
+    contenu.issue = ContenuEntrepot::Issue::objet;
+    const Json &temoins = champ(racine, "temoins");
+    if (temoins.is_array()) {
+        for (const Json &element : temoins) {
+            if (!element.is_object())
+                continue;
+            if (auto temoin = Temoin::depuisJson(element);
+                temoin && temoin->vivant(instant) && octetsDe(*temoin) <= octetsMaxParTemoin)
+                contenu.temoins.append(std::move(*temoin));
+        }
+    }
+    // The client talks to one server and keeps only cookies that server's host receives: a file
+    // holding more was not written under these bounds.
+    borner(contenu.temoins, temoinsMaxParHote, [](const Temoin &) { return true; });
+    if (const Json &reprise = champ(racine, "reprise"); reprise.is_object())
+        contenu.reprise = Reprise::depuisJson(reprise);
+    return contenu;
+}
 
 Reprise Reprise::depuisJson(const Json &objet)
 {
@@ -289,8 +321,7 @@ Entrepot::Entrepot()
 }
 
 Entrepot::Entrepot(const QString &dossier)
-    : m_fichier(joindre(dossier, QStringLiteral("temoins.json")))
-    , m_partage(estDossierPartage(dossier))
+    : m_fichier(joindre(dossier, nomFichier))
     , m_disque(fileDisque())
 {
 }
@@ -311,27 +342,28 @@ QCoro::Task<> Entrepot::charger()
     // The future is named, not a temporary of the co_await expression: GCC 12 destroys such
     // temporaries (and the lambda's captures) twice.
     QFuture<Lecture> lue =
-        QtConcurrent::run(m_disque.get(), [fichier = m_fichier, partage = m_partage] {
-            return lire(fichier, partage);
-        });
+        QtConcurrent::run(m_disque.get(), [fichier = m_fichier] { return lire(fichier); });
     const Lecture lecture = co_await lue;
     // The store may be gone, or emptied by a logout while the file was being read: what was read
     // then belongs to the session that ended.
     if (vie.expired() || m_vidages != vidages)
         co_return;
 
-    switch (lecture.issue) {
-    case Lecture::Issue::absent:
-    case Lecture::Issue::pasObjet:
+    if (!lecture.present)
+        co_return;
+    const ContenuEntrepot &contenu = lecture.contenu;
+    switch (contenu.issue) {
+    case ContenuEntrepot::Issue::pasObjet:
         break;
-    case Lecture::Issue::illisible:
+    case ContenuEntrepot::Issue::illisible:
         m_temoins.clear();
         m_reprise = Reprise{};
         break;
-    case Lecture::Issue::objet:
-        m_temoins.append(lecture.temoins);
-        if (lecture.reprise)
-            m_reprise = *lecture.reprise;
+    case ContenuEntrepot::Issue::objet:
+        m_temoins.append(contenu.temoins);
+        borner(m_temoins, temoinsMaxParHote, [](const Temoin &) { return true; });
+        if (contenu.reprise)
+            m_reprise = *contenu.reprise;
         break;
     }
 }
@@ -352,9 +384,9 @@ QCoro::Task<> Entrepot::enregistrer()
     }
     // Only values go to the file queue, never `this`: the store may be destroyed before the
     // write is done.
-    QFuture<void> ecrite = QtConcurrent::run(
-        m_disque.get(), [fichier = m_fichier, partage = m_partage, octets = std::move(octets)] {
-            ecrireFichier(fichier, octets, partage);
+    QFuture<void> ecrite =
+        QtConcurrent::run(m_disque.get(), [fichier = m_fichier, octets = std::move(octets)] {
+            ecrireFichier(fichier, octets);
         });
     co_await ecrite;
 }

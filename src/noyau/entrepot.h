@@ -6,6 +6,7 @@
 #include "json.h"
 #include "temoin.h"
 
+#include <QByteArrayView>
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -31,6 +32,24 @@ struct Reprise
     bool operator==(const Reprise &) const = default;
 };
 
+// What a store file holds, read leniently: cookies without a name, a value or a readable expiry,
+// expired ones and those over the jar's bounds are skipped.
+struct ContenuEntrepot
+{
+    // illisible: not JSON (or nested deeper than `profondeurMaxEntrepot`); pasObjet: JSON, but
+    // not an object.
+    enum class Issue { illisible, pasObjet, objet };
+    Issue issue = Issue::illisible;
+    QList<Temoin> temoins;
+    std::optional<Reprise> reprise;
+};
+
+// The store file never nests more than three levels; a deeper one is unreadable.
+inline constexpr int profondeurMaxEntrepot = 64;
+
+// The content of a store file read at `instant` (expired cookies dropped).
+[[nodiscard]] ContenuEntrepot lireContenuEntrepot(QByteArrayView octets, Instant instant);
+
 // The data folder: the first candidate ("APPDATA", then "USERPROFILE", then the working folder,
 // each followed by "ORVALUNE") that can be created and written, else the temporary folder.
 [[nodiscard]] QString repertoireDonnees();
@@ -52,7 +71,9 @@ public:
     [[nodiscard]] Reprise &reprise() { return m_reprise; }
     [[nodiscard]] const Reprise &reprise() const { return m_reprise; }
 
-    // Loads the file at most once in the store's life.
+    // Loads the file at most once in the store's life. On POSIX a file that is not a plain file
+    // of this user, or that others can write, counts as missing, in any folder. Temporary files
+    // left by an interrupted write are removed first.
     QCoro::Task<> charger();
     // Snapshots the whole store now and writes it off the UI thread; writes run one after another
     // and each replaces the file atomically.
@@ -70,8 +91,6 @@ private:
     QList<Temoin> m_temoins;
     Reprise m_reprise;
     bool m_charge = false;
-    // The folder is the system's temporary folder, shared with other users.
-    bool m_partage = false;
     // Counts the calls to vider, so that a read finishing after one is dropped.
     quint64 m_vidages = 0;
     // Expires with the store: a coroutine resumed after the store's end must not touch it.

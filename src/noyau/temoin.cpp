@@ -83,6 +83,9 @@ bool rangerUn(QList<Temoin> &temoins, const QString &valeurEntete, const QString
     if (nom.isEmpty())
         return false;
     const QString valeur = paire.sliced(egal + 1).trimmed();
+    // Refused like a browser does, before it can replace or delete anything.
+    if (nom.toUtf8().size() + valeur.toUtf8().size() > octetsMaxParTemoin)
+        return false;
 
     QString domaine = hoteRequete;
     QString chemin = QStringLiteral("/");
@@ -166,6 +169,38 @@ Json Temoin::versJson() const
     return objet;
 }
 
+qsizetype octetsDe(const Temoin &temoin)
+{
+    return temoin.nom.toUtf8().size() + temoin.valeur.toUtf8().size();
+}
+
+bool borner(QList<Temoin> &temoins, qsizetype maximum,
+            const std::function<bool(const Temoin &)> &concerne)
+{
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < temoins.size(); ++i) {
+        if (concerne(temoins[i]))
+            positions.append(i);
+    }
+    if (positions.size() <= maximum)
+        return false;
+    // Stable: among equal expiries the earliest stored goes first.
+    std::stable_sort(positions.begin(), positions.end(), [&](qsizetype a, qsizetype b) {
+        return temoins[a].expireLe < temoins[b].expireLe;
+    });
+    QList<bool> evince(temoins.size(), false);
+    for (qsizetype i = 0; i < positions.size() - maximum; ++i)
+        evince[positions[i]] = true;
+    QList<Temoin> gardes;
+    gardes.reserve(temoins.size());
+    for (qsizetype i = 0; i < temoins.size(); ++i) {
+        if (!evince[i])
+            gardes.append(std::move(temoins[i]));
+    }
+    temoins = std::move(gardes);
+    return true;
+}
+
 bool rangerTemoins(QList<Temoin> &temoins, const QUrl &adresse, const QList<QByteArray> &valeurs,
                    const QString &hoteAttendu, Instant maintenant)
 {
@@ -174,6 +209,12 @@ bool rangerTemoins(QList<Temoin> &temoins, const QUrl &adresse, const QList<QByt
     for (const QByteArray &valeur : valeurs) {
         if (rangerUn(temoins, QString::fromUtf8(valeur), hoteRequete, hoteAttendu, maintenant))
             change = true;
+    }
+    // Only cookies whose domain covers the expected host are ever stored, so these are the
+    // cookies that host receives.
+    if (change) {
+        borner(temoins, temoinsMaxParHote,
+               [&](const Temoin &t) { return domaineCouvre(hoteAttendu, t.domaine); });
     }
     return change;
 }

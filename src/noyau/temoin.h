@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace orvalune {
@@ -33,8 +34,25 @@ struct Temoin
     bool operator==(const Temoin &) const = default;
 };
 
-// Applies the "set-cookie" values of one answer, in order, to `temoins`. Gives true when the
-// list changed (the caller then saves it). `adresse` is the request address before redirects.
+// The jar's bounds, those browsers keep (at least the minimums of RFC 6265): a cookie whose name
+// and value together exceed `octetsMaxParTemoin` UTF-8 bytes is ignored whole, and a host receives
+// at most `temoinsMaxParHote` cookies, so the store file and the "cookie" header stay small.
+inline constexpr qsizetype octetsMaxParTemoin = 4096;
+inline constexpr qsizetype temoinsMaxParHote = 50;
+
+// Name and value in UTF-8 bytes, as the bound above counts them.
+[[nodiscard]] qsizetype octetsDe(const Temoin &temoin);
+
+// Evicts cookies until at most `maximum` of those the cookie filter `concerne` accepts remain:
+// first the ones that expire first, and among equal expiries the one longest in the list (the list
+// keeps the order cookies were first stored in). The others keep their order. Gives true when
+// one was evicted.
+bool borner(QList<Temoin> &temoins, qsizetype maximum,
+            const std::function<bool(const Temoin &)> &concerne);
+
+// Applies the "set-cookie" values of one answer, in order, to `temoins`, then bounds the cookies
+// `hoteAttendu` receives. Gives true when the list changed (the caller then saves it). `adresse`
+// is the request address before redirects.
 bool rangerTemoins(QList<Temoin> &temoins, const QUrl &adresse, const QList<QByteArray> &valeurs,
                    const QString &hoteAttendu, Instant maintenant);
 

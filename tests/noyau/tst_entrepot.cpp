@@ -91,15 +91,18 @@ bool restesDeSonde(const QString &dossier)
 }
 
 // The child mode of this executable: writes large stores without end until it is killed. Every
-// state carries its number in every cookie's value and in "reference_vue", so a file mixing two
-// states, or cut short, shows.
+// state carries its number in every cookie's value, in "reference_vue" and in the long
+// "libelle_espace" that makes each write take a while, so a file mixing two states, or cut
+// short, shows.
 constexpr int temoinsParEtat = 40;
-constexpr int longueurValeur = 100'000;
+constexpr int longueurValeur = 4000;
+constexpr int longueurLibelle = 4000000;
 
 int ecrireSansFin(const QString &dossier)
 {
     Entrepot entrepot(dossier);
     const QByteArray remplissage(longueurValeur, 'x');
+    const QString libelle(longueurLibelle, u'y');
     for (int etat = 1;; ++etat) {
         QList<QByteArray> valeurs;
         for (int i = 0; i < temoinsParEtat; ++i) {
@@ -107,6 +110,7 @@ int ecrireSansFin(const QString &dossier)
                            remplissage + "; Max-Age=3600");
         }
         entrepot.reprise().referenceVue = QString::number(etat);
+        entrepot.reprise().libelleEspace = QString::number(etat) + u'-' + libelle;
         entrepot.ranger(adresse, valeurs, hote);
         QCoro::waitFor(entrepot.enregistrer());
         if (etat == 1) {
@@ -140,13 +144,16 @@ private Q_SLOTS:
     void fichierEtDossierPrives();
     void chaqueEcritureFigeLEtatAuDepart();
     void rangerEnregistreSeulementQuandLaListeChange();
+    void jarBorneSurLeDisque();
     void viderEffaceMemoireEtFichier();
     void viderPasseApresLesEcrituresEnFile();
     void coroutinesSurviventALEntrepot();
 
-    void fichierPlanteDansLeDossierPartage_data();
-    void fichierPlanteDansLeDossierPartage();
+    void fichierPlante_data();
+    void fichierPlante();
+    void ecritureNeSuitPasUnLienPlante_data();
     void ecritureNeSuitPasUnLienPlante();
+    void provisoiresEffacesAuDemarrage();
     void ecritureInterrompueJamaisDechiree_data();
     void ecritureInterrompueJamaisDechiree();
 
@@ -374,6 +381,39 @@ void TstEntrepot::charger_data()
                  temoin(" a ", " b ", "2099-01-01T00:00:00.000001Z", "", "", true)}
         << Reprise{QStringLiteral("familial"), std::nullopt, QStringLiteral("7"),
                    QStringLiteral("Zoé"), std::nullopt};
+    // The jar's bounds hold for what a file brings in too.
+    const auto entree = [](const QByteArray &nom, const QByteArray &valeur, const char *expire) {
+        return "{\"nom\":\"" + nom + "\",\"valeur\":\"" + valeur + "\",\"expire_le\":\"" + expire +
+               "\",\"domaine\":\"orvalune.example\",\"chemin\":\"/\",\"securise\":false}";
+    };
+    const QByteArray v4095(4095, 'v');
+    QTest::addRow("temoin de plus de 4096 octets ignore")
+        << "{\"temoins\":[" + entree("a", v4095, "2099-01-01T00:00:00Z") + ',' +
+               entree("b", v4095 + 'v', "2099-01-01T00:00:00Z") + "]}"
+        << QList{deja, temoin("a", v4095.constData(), "2099-01-01T00:00:00Z", "orvalune.example",
+                              "/", false)}
+        << avant;
+    {
+        // 60 cookies; the 10 that expire first are not kept, whatever their place, and then
+        // "deja", which expires before the 50 others.
+        QByteArrayList entrees;
+        QList<Temoin> gardes;
+        for (int i = 0; i < 60; ++i) {
+            const QByteArray nom = 'c' + QByteArray::number(i);
+            const char *expire = i % 6 == 0 ? "2098-01-01T00:00:00Z" : "2099-06-01T00:00:00Z";
+            entrees.append(entree(nom, "1", expire));
+            if (i % 6 != 0)
+                gardes.append(temoin(nom.constData(), "1", expire, "orvalune.example", "/", false));
+        }
+        QTest::addRow("plus de temoins que la borne")
+            << "{\"temoins\":[" + entrees.join(',') + "]}" << gardes << avant;
+    }
+    // The readers turn a list back into text, which once recursed once per level.
+    QTest::addRow("imbrication profonde illisible")
+        << R"({"temoins":[],"reprise":{"type_compte":)" + QByteArray(100000, '[') +
+               QByteArray(100000, ']') + "}}"
+        << rien << Reprise{};
+    QTest::addRow("NUL illisible") << QByteArray("{}\0{\"temoins\":[]}", 17) << rien << Reprise{};
 }
 
 void TstEntrepot::charger()
@@ -572,6 +612,35 @@ void TstEntrepot::rangerEnregistreSeulementQuandLaListeChange()
     QVERIFY(lireFichier(fichier).startsWith(R"({"temoins":[],)"));
 }
 
+void TstEntrepot::jarBorneSurLeDisque()
+{
+    // A server that sets 97 new cookies of 1 KB in each of 20 answers.
+    const QString dossier = m_racine->path();
+    const QByteArray kilo(1000, 'k');
+    {
+        Entrepot entrepot(dossier);
+        for (int reponse = 0; reponse < 20; ++reponse) {
+            QList<QByteArray> valeurs;
+            for (int i = 0; i < 97; ++i) {
+                valeurs.append("r" + QByteArray::number(reponse) + "c" + QByteArray::number(i) +
+                               '=' + kilo + "; Max-Age=3600");
+            }
+            entrepot.ranger(adresse, valeurs, hote);
+        }
+        QCOMPARE(entrepot.temoins().size(), temoinsMaxParHote);
+        const auto enTete = entrepot.enTeteCookie(adresse, true);
+        QVERIFY(enTete);
+        QVERIFY2(enTete->size() < 55000, qPrintable(QString::number(enTete->size())));
+    }
+    // The destructor waited for the last write.
+    const qint64 taille = QFileInfo(dossier + QStringLiteral("/temoins.json")).size();
+    QVERIFY2(taille < 70000, qPrintable(QString::number(taille)));
+    Entrepot relu(dossier);
+    attendre(relu.charger());
+    QCOMPARE(relu.temoins().size(), temoinsMaxParHote);
+    QCOMPARE(relu.temoins().back().nom, QStringLiteral("r19c96"));
+}
+
 void TstEntrepot::viderEffaceMemoireEtFichier()
 {
     const QString dossier = m_racine->path();
@@ -634,34 +703,56 @@ void TstEntrepot::coroutinesSurviventALEntrepot()
     attendre(std::move(derniere));
 }
 
-void TstEntrepot::fichierPlanteDansLeDossierPartage_data()
+void TstEntrepot::fichierPlante_data()
 {
+    QTest::addColumn<QString>("dossier");
     QTest::addColumn<QString>("sorte");
     QTest::addColumn<bool>("charge");
 
-    QTest::addRow("fichier prive de l'utilisateur") << "propre" << true;
-    QTest::addRow("lien symbolique") << "lien" << false;
-    QTest::addRow("ecrivable par tous") << "ecrivable-tous" << false;
-    QTest::addRow("ecrivable par le groupe") << "ecrivable-groupe" << false;
-    QTest::addRow("autre proprietaire") << "autre-proprietaire" << false;
-    QTest::addRow("tube nomme") << "tube" << false;
+    // The system's temporary folder, and the ordinary data folder below the working folder,
+    // which another user may have made and opened to all.
+    for (const char *dossier : {"partage", "donnees"}) {
+        const auto ligne = [&](const char *nom, const char *sorte, bool charge) {
+            QTest::addRow("%s: %s", dossier, nom)
+                << QString::fromLatin1(dossier) << QString::fromLatin1(sorte) << charge;
+        };
+        ligne("fichier prive de l'utilisateur", "propre", true);
+        ligne("lien symbolique", "lien", false);
+        ligne("ecrivable par tous", "ecrivable-tous", false);
+        ligne("ecrivable par le groupe", "ecrivable-groupe", false);
+        ligne("autre proprietaire", "autre-proprietaire", false);
+        ligne("autre proprietaire, prive", "autre-proprietaire-prive", false);
+        ligne("tube nomme", "tube", false);
+    }
 }
 
-void TstEntrepot::fichierPlanteDansLeDossierPartage()
+void TstEntrepot::fichierPlante()
 {
 #ifdef Q_OS_UNIX
+    QFETCH(QString, dossier);
     QFETCH(QString, sorte);
     QFETCH(bool, charge);
 
     const QString racine = m_racine->path();
     QVERIFY(QDir(racine).mkpath(QStringLiteral("partage")));
     qputenv("TMPDIR", QFile::encodeName(racine + QStringLiteral("/partage")));
-    const QString fichier = racine + QStringLiteral("/partage/temoins.json");
+    QVERIFY(QDir(racine).mkpath(QStringLiteral("courant/ORVALUNE")));
+    QVERIFY(QFile::setPermissions(racine + QStringLiteral("/courant/ORVALUNE"),
+                                  QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
+                                      QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    QVERIFY(QDir::setCurrent(racine + QStringLiteral("/courant")));
+    qunsetenv("APPDATA");
+    qunsetenv("USERPROFILE");
+    const bool partage = dossier == u"partage";
+    const QString fichier = partage
+                                ? QDir::tempPath() + QStringLiteral("/temoins.json")
+                                : QDir::currentPath() + QStringLiteral("/ORVALUNE/temoins.json");
     const QByteArray plante =
         R"({"temoins":[{"nom":"plante","valeur":"1","expire_le":"2099-01-01T00:00:00Z"}],)"
         R"("reprise":{"type_compte":"plante"}})";
 
-    Entrepot entrepot(QDir::tempPath());
+    Entrepot entrepot = partage ? Entrepot(QDir::tempPath()) : Entrepot();
     QCOMPARE(entrepot.fichier(), fichier);
     // What the store holds already: an ignored file must leave it as it is, like a missing one.
     entrepot.ranger(adresse, {"deja=1; Max-Age=3600"}, hote);
@@ -678,12 +769,12 @@ void TstEntrepot::fichierPlanteDansLeDossierPartage()
     } else {
         ecrireFichier(fichier, plante);
         QFile::Permissions droitsFichier = QFile::ReadOwner | QFile::WriteOwner;
-        if (sorte == u"ecrivable-tous")
+        if (sorte == u"ecrivable-tous" || sorte == u"autre-proprietaire")
             droitsFichier |= QFile::ReadOther | QFile::WriteOther;
         if (sorte == u"ecrivable-groupe")
             droitsFichier |= QFile::ReadGroup | QFile::WriteGroup;
         QVERIFY(QFile::setPermissions(fichier, droitsFichier));
-        if (sorte == u"autre-proprietaire") {
+        if (sorte.startsWith(u"autre-proprietaire")) {
             if (::geteuid() != 0)
                 QSKIP("giving a file away takes root");
             QCOMPARE(::chown(QFile::encodeName(fichier).constData(), 65534, 65534), 0);
@@ -706,15 +797,25 @@ void TstEntrepot::fichierPlanteDansLeDossierPartage()
 #endif
 }
 
+void TstEntrepot::ecritureNeSuitPasUnLienPlante_data()
+{
+    QTest::addColumn<bool>("partage");
+    QTest::addRow("dossier temporaire partage") << true;
+    QTest::addRow("dossier de donnees") << false;
+}
+
 void TstEntrepot::ecritureNeSuitPasUnLienPlante()
 {
 #ifdef Q_OS_UNIX
+    QFETCH(bool, partage);
     const QString racine = m_racine->path();
-    QVERIFY(QDir(racine).mkpath(QStringLiteral("partage")));
-    qputenv("TMPDIR", QFile::encodeName(racine + QStringLiteral("/partage")));
+    QVERIFY(QDir(racine).mkpath(QStringLiteral("dossier")));
+    const QString dossier = racine + QStringLiteral("/dossier");
+    if (partage)
+        qputenv("TMPDIR", QFile::encodeName(dossier));
     const QString cible = racine + QStringLiteral("/cible.txt");
     ecrireFichier(cible, "intact");
-    Entrepot entrepot(QDir::tempPath());
+    Entrepot entrepot(partage ? QDir::tempPath() : dossier);
     QVERIFY(QFile::link(cible, entrepot.fichier()));
 
     entrepot.ranger(adresse, {"sid=secret; Max-Age=3600"}, hote);
@@ -724,11 +825,59 @@ void TstEntrepot::ecritureNeSuitPasUnLienPlante()
     QVERIFY(lireFichier(entrepot.fichier()).contains("secret"));
     QCOMPARE(droits(entrepot.fichier()), mode_t(0600));
     const QStringList seul{QStringLiteral("temoins.json")};
-    QCOMPARE(QDir(racine + QStringLiteral("/partage"))
-                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             seul);
+    QCOMPARE(QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), seul);
 #else
     QSKIP("POSIX links");
+#endif
+}
+
+void TstEntrepot::provisoiresEffacesAuDemarrage()
+{
+    const QString dossier = m_racine->path();
+    const auto chemin = [&](const char *nom) { return dossier + u'/' + QString::fromLatin1(nom); };
+    ecrireFichier(chemin("temoins.json"),
+                  R"({"temoins":[{"nom":"a","valeur":"1","expire_le":"2099-01-01T00:00:00Z"}]})");
+    // Left by interrupted writes: ours, and those of QSaveFile in earlier versions.
+    for (const char *nom : {"temoins.json.3kx9a0q1zt7c", "temoins.json.AbC123"})
+        ecrireFichier(chemin(nom), "{");
+    // Not ours to remove.
+    for (const char *nom : {"temoins.json.ab", "temoins.json.AbC12_", "autre.json.AbC123",
+                            "temoins.json.AbC123.bak", "temoins.jsonXAbC123"}) {
+        ecrireFichier(chemin(nom), "{");
+    }
+    QVERIFY(QDir(dossier).mkdir(QStringLiteral("temoins.json.Dossier1")));
+    QStringList gardes{QStringLiteral("temoins.json"),
+                       QStringLiteral("temoins.json.ab"),
+                       QStringLiteral("temoins.json.AbC12_"),
+                       QStringLiteral("autre.json.AbC123"),
+                       QStringLiteral("temoins.json.AbC123.bak"),
+                       QStringLiteral("temoins.jsonXAbC123"),
+                       QStringLiteral("temoins.json.Dossier1")};
+#ifdef Q_OS_UNIX
+    const QString cible = m_racine->path() + QStringLiteral("/../cible-") +
+                          QString::number(QRandomGenerator::global()->generate());
+    ecrireFichier(cible, "intact");
+    QVERIFY(QFile::link(cible, chemin("temoins.json.Lien01")));
+    gardes.append(QStringLiteral("temoins.json.Lien01"));
+    if (::geteuid() == 0) {
+        ecrireFichier(chemin("temoins.json.Autre1"), "{");
+        QCOMPARE(
+            ::chown(QFile::encodeName(chemin("temoins.json.Autre1")).constData(), 65534, 65534), 0);
+        gardes.append(QStringLiteral("temoins.json.Autre1"));
+    }
+#endif
+
+    Entrepot entrepot(dossier);
+    attendre(entrepot.charger());
+    QCOMPARE(entrepot.temoins().size(), 1);
+    QStringList restes =
+        QDir(dossier).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    restes.sort();
+    gardes.sort();
+    QCOMPARE(restes, gardes);
+#ifdef Q_OS_UNIX
+    QCOMPARE(lireFichier(cible), QByteArray("intact"));
+    QVERIFY(QFile::remove(cible));
 #endif
 }
 
@@ -737,7 +886,7 @@ void TstEntrepot::ecritureInterrompueJamaisDechiree_data()
     QTest::addColumn<bool>("partage");
     QTest::addRow("dossier de donnees") << false;
 #ifdef Q_OS_UNIX
-    // The shared temporary folder has its own way of replacing the file.
+    // The temporary folder as the data folder too: the same private write must hold there.
     QTest::addRow("dossier temporaire partage") << true;
 #endif
 }
@@ -771,6 +920,10 @@ void TstEntrepot::ecritureInterrompueJamaisDechiree()
         const Json &reprise = racine.at("reprise");
         const QString etat = QString::fromStdString(reprise.at("reference_vue").get<std::string>());
         QVERIFY(etat.toInt() >= 1);
+        const QString libelle =
+            QString::fromStdString(reprise.at("libelle_espace").get<std::string>());
+        QCOMPARE(libelle.section(u'-', 0, 0), etat);
+        QCOMPARE(libelle.size(), etat.size() + 1 + longueurLibelle);
         const Json &temoins = racine.at("temoins");
         QCOMPARE(int(temoins.size()), temoinsParEtat);
         for (const Json &t : temoins) {
@@ -781,6 +934,13 @@ void TstEntrepot::ecritureInterrompueJamaisDechiree()
         dernierEtat = etat.toInt();
     }
     QVERIFY(dernierEtat >= 1);
+
+    // The next start removes what the killed writes left beside the file.
+    Entrepot suivant(dossier);
+    attendre(suivant.charger());
+    QCOMPARE(suivant.temoins().size(), temoinsParEtat);
+    const QStringList seul{QStringLiteral("temoins.json")};
+    QCOMPARE(QDir(dossier).entryList(QDir::Files | QDir::Hidden), seul);
 }
 
 int main(int argc, char *argv[])

@@ -106,6 +106,9 @@ private Q_SLOTS:
     void ranger_data();
     void ranger();
     void rangerSansValeurNeChangeRien();
+    void evictionParHote_data();
+    void evictionParHote();
+    void jarBorneFaceAUnServeurProdigue();
 
     void enTete_data();
     void enTete();
@@ -469,6 +472,22 @@ void TstTemoins::ranger_data()
     QTest::addRow("effacement hors domaine ignore")
         << adresse << hote << QList{ancien} << valeurs({"sid=; Max-Age=0; Domain=autre.example"})
         << QList{ancien} << false;
+    // Size: name and value together, in UTF-8 bytes.
+    const QByteArray v4093(4093, 'v');
+    QTest::addRow("nom et valeur de 4096 octets gardes")
+        << adresse << hote << vide << QList<QByteArray>{"sid=" + v4093 + "; Max-Age=60"}
+        << QList{sid(v4093.constData(), t0 + 60s)} << true;
+    QTest::addRow("4097 octets ignores")
+        << adresse << hote << QList{ancien} << QList<QByteArray>{"sid=" + v4093 + "v; Max-Age=60"}
+        << QList{ancien} << false;
+    QTest::addRow("octets UTF-8, pas caracteres")
+        << adresse << hote << QList{ancien}
+        << QList<QByteArray>{"sid=" + v4093.first(4092) + "\xc3\xa9; Max-Age=60"} << QList{ancien}
+        << false;
+    QTest::addRow("effacement trop long ignore")
+        << adresse << hote << QList{ancien} << QList<QByteArray>{"sid=" + v4093 + "v; Max-Age=0"}
+        << QList{ancien} << false;
+
     QTest::addRow("hote attendu decide, pas celui de la requete")
         << QStringLiteral("https://autre.example/api") << hote << QList{ancien}
         << valeurs({"sid=abc; Max-Age=60"}) << QList{ancien} << false;
@@ -487,6 +506,84 @@ void TstTemoins::ranger()
     QCOMPARE(rangerTemoins(temoins, QUrl(adresse), valeurs, hoteAttendu, t0), change);
     QCOMPARE(decrire(temoins), decrire(apres));
     QVERIFY(temoins == apres);
+}
+
+void TstTemoins::evictionParHote_data()
+{
+    // The jar holds `avant` (cookies "a0", "a1", ... in this order, with these expiries in hours
+    // after t0; a negative count of hours marks a cookie of another host), then receives one
+    // answer setting `nouveau` (name "n") with Max-Age `heuresNouveau` hours.
+    QTest::addColumn<QList<int>>("avant");
+    QTest::addColumn<int>("heuresNouveau");
+    QTest::addColumn<QStringList>("evinces");
+
+    const auto memes = [](int nombre, int heures) { return QList<int>(nombre, heures); };
+    QTest::addRow("sous la borne rien ne part") << memes(49, 1) << 1 << QStringList{};
+    QTest::addRow("egalite: le plus ancien part")
+        << memes(50, 1) << 1 << QStringList{QStringLiteral("a0")};
+    QTest::addRow("celui qui expire d'abord part") << [&] {
+        auto l = memes(50, 5);
+        l[7] = 2;
+        l[30] = 3;
+        return l;
+    }() << 4 << QStringList{QStringLiteral("a7")};
+    QTest::addRow("le nouveau part s'il expire le premier")
+        << memes(50, 5) << 1 << QStringList{QStringLiteral("n")};
+    QTest::addRow("egalite avec le nouveau: le plus ancien part") << [&] {
+        auto l = memes(50, 5);
+        l[10] = 1;
+        return l;
+    }() << 1 << QStringList{QStringLiteral("a10")};
+    QTest::addRow("les temoins d'un autre hote ne comptent pas")
+        << memes(49, 1) + memes(20, -1) << 1 << QStringList{};
+    QTest::addRow("ni ne partent")
+        << memes(20, -1) + memes(50, 3) << 4 << QStringList{QStringLiteral("a20")};
+}
+
+void TstTemoins::evictionParHote()
+{
+    QFETCH(QList<int>, avant);
+    QFETCH(int, heuresNouveau);
+    QFETCH(QStringList, evinces);
+
+    QList<Temoin> temoins;
+    for (qsizetype i = 0; i < avant.size(); ++i) {
+        const QByteArray nom = "a" + QByteArray::number(i);
+        temoins.append(avant[i] < 0 ? temoin(nom.constData(), "1", t0 + 1h, "autre.example")
+                                    : temoin(nom.constData(), "1", t0 + hours{avant[i]}));
+    }
+    QList<Temoin> attendus = temoins;
+    attendus.append(temoin("n", "1", t0 + hours{heuresNouveau}));
+    attendus.removeIf([&](const Temoin &t) { return evinces.contains(t.nom); });
+
+    QVERIFY(rangerTemoins(temoins, QUrl(QStringLiteral("https://orvalune.example/")),
+                          {"n=1; Max-Age=" + QByteArray::number(heuresNouveau * 3600)},
+                          QStringLiteral("orvalune.example"), t0));
+    QCOMPARE(decrire(temoins), decrire(attendus));
+}
+
+void TstTemoins::jarBorneFaceAUnServeurProdigue()
+{
+    // 20 answers of 97 new cookies of 1 KB each, on the host and its parent domain.
+    const QUrl adresse(QStringLiteral("https://app.orvalune.example/api"));
+    const QString hote = QStringLiteral("app.orvalune.example");
+    const QByteArray kilo(1000, 'k');
+    QList<Temoin> temoins;
+    for (int reponse = 0; reponse < 20; ++reponse) {
+        QList<QByteArray> valeurs;
+        for (int i = 0; i < 97; ++i) {
+            valeurs.append("r" + QByteArray::number(reponse) + "c" + QByteArray::number(i) + '=' +
+                           kilo + "; Max-Age=3600" + (i % 2 ? "; Domain=orvalune.example" : ""));
+        }
+        QVERIFY(rangerTemoins(temoins, adresse, valeurs, hote, t0));
+        QCOMPARE(temoins.size(), qMin(97 * (reponse + 1), int(temoinsMaxParHote)));
+    }
+    // The latest stored are kept, in order.
+    QCOMPARE(temoins.front().nom, QStringLiteral("r19c47"));
+    QCOMPARE(temoins.back().nom, QStringLiteral("r19c96"));
+    const auto enTete = orvalune::enTeteCookie(temoins, adresse, true, t0);
+    QVERIFY(enTete);
+    QCOMPARE(enTete->size(), temoinsMaxParHote * (6 + 1 + 1000) + (temoinsMaxParHote - 1) * 2);
 }
 
 void TstTemoins::rangerSansValeurNeChangeRien()
