@@ -368,20 +368,28 @@ QCoro::Task<> Entrepot::charger()
     }
 }
 
-QCoro::Task<> Entrepot::enregistrer()
+std::optional<QByteArray> ecrireContenuEntrepot(const QList<Temoin> &temoins,
+                                                const Reprise &reprise)
 {
     Json racine = Json::object();
     Json liste = Json::array();
-    for (const Temoin &temoin : std::as_const(m_temoins))
+    for (const Temoin &temoin : temoins)
         liste.push_back(temoin.versJson());
     racine["temoins"] = std::move(liste);
-    racine["reprise"] = m_reprise.versJson();
-    QByteArray octets;
+    racine["reprise"] = reprise.versJson();
     try {
-        octets = QByteArray::fromStdString(racine.dump());
+        return QByteArray::fromStdString(racine.dump());
     } catch (const Json::exception &) {
-        co_return;
+        return std::nullopt;
     }
+}
+
+QCoro::Task<> Entrepot::enregistrer()
+{
+    std::optional<QByteArray> contenu = ecrireContenuEntrepot(m_temoins, m_reprise);
+    if (!contenu)
+        co_return;
+    QByteArray octets = std::move(*contenu);
     // Only values go to the file queue, never `this`: the store may be destroyed before the
     // write is done.
     QFuture<void> ecrite =

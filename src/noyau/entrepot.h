@@ -50,6 +50,11 @@ inline constexpr int profondeurMaxEntrepot = 64;
 // The content of a store file read at `instant` (expired cookies dropped).
 [[nodiscard]] ContenuEntrepot lireContenuEntrepot(QByteArrayView octets, Instant instant);
 
+// The store file's text for these cookies and this resume record; none when it cannot be
+// written as JSON.
+[[nodiscard]] std::optional<QByteArray> ecrireContenuEntrepot(const QList<Temoin> &temoins,
+                                                              const Reprise &reprise);
+
 // The data folder: the first candidate ("APPDATA", then "USERPROFILE", then the working folder,
 // each followed by "ORVALUNE") that can be created and written, else the temporary folder.
 [[nodiscard]] QString repertoireDonnees();
