@@ -43,10 +43,10 @@ inline constexpr qsizetype temoinsMaxParHote = 50;
 // Name and value in UTF-8 bytes, as the bound above counts them.
 [[nodiscard]] qsizetype octetsDe(const Temoin &temoin);
 
-// Evicts cookies until at most `maximum` of those the cookie filter `concerne` accepts remain:
-// first the ones that expire first, and among equal expiries the one longest in the list (the list
-// keeps the order cookies were first stored in). The others keep their order. Gives true when
-// one was evicted.
+// Evicts cookies until at most `maximum` of those `concerne` accepts remain: the ones that expire
+// first go first and, among equal expiries, the one nearer the front of the list (the list keeps
+// the order in which cookies were first stored; a replaced cookie keeps its place). The others
+// keep their order. Gives true when one was evicted.
 bool borner(QList<Temoin> &temoins, qsizetype maximum,
             const std::function<bool(const Temoin &)> &concerne);
 
