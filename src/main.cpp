@@ -3,6 +3,7 @@
 #include "application_orvalune.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdlib>
@@ -17,6 +18,11 @@ int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("ORVALUNE"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVALUNE_ID_BUREAU));
+    QIcon icone;
+    for (int cote : {16, 24, 32, 48, 64, 128, 256})
+        icone.addFile(QStringLiteral(":/icones/%1.png").arg(cote), QSize(cote, cote));
+    QGuiApplication::setWindowIcon(icone);
     orvalune::ApplicationOrvalune::installerPolices();
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
