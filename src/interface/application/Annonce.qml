@@ -33,7 +33,7 @@ Popup {
         border.color: ThemeOrvalune.filetOr
     }
 
-    contentItem: Label {
+    contentItem: Texte {
         objectName: "texteAnnonce"
         text: annonce.texte
         color: ThemeOrvalune.texteClair

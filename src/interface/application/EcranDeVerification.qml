@@ -19,14 +19,15 @@ Item {
         }
         BusyIndicator {
             running: true
-            Accessible.name: "Vérification de la version…"
+            // The line under it says what is going on.
+            Accessible.ignored: true
             implicitWidth: 28
             implicitHeight: 28
             padding: 0
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 28
         }
-        Label {
+        Texte {
             text: "Vérification de la version…"
             color: ThemeOrvalune.texteAttenue
             font.family: ThemeOrvalune.police

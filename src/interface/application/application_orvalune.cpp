@@ -65,9 +65,9 @@ QQuickWindow *ApplicationOrvalune::fenetre() const
 
 void ApplicationOrvalune::installerPolices()
 {
-    QFontDatabase::addApplicationFont(u":/polices/DejaVuSans.ttf"_s);
-    QFontDatabase::addApplicationFont(u":/polices/DejaVuSans-Bold.ttf"_s);
-    QFont police(u"DejaVu Sans"_s);
+    for (const QString &face : {u"Regular"_s, u"Medium"_s, u"Bold"_s, u"Black"_s})
+        QFontDatabase::addApplicationFont(u":/polices/Roboto-"_s + face + u".ttf"_s);
+    QFont police(u"Roboto"_s);
     police.setPixelSize(14);
     QGuiApplication::setFont(police);
 }

@@ -43,8 +43,9 @@ public:
     // Null before lancer() or when it failed.
     [[nodiscard]] QQuickWindow *fenetre() const;
 
-    // Registers the fonts shipped with the application and makes DejaVu Sans the default, so that
-    // figures have one width on every system. Call once, after the QGuiApplication exists.
+    // Registers the fonts shipped with the application and makes Roboto the default, so that
+    // figures have one width and every weight its own face on every system. Call once, after the
+    // QGuiApplication exists.
     static void installerPolices();
 
 private:

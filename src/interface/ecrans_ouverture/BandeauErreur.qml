@@ -27,6 +27,7 @@ Rectangle {
     Layout.bottomMargin: 16
     Accessible.role: style === "erreur" ? Accessible.AlertMessage : Accessible.StaticText
     Accessible.name: texte
+    Accessible.ignored: style === ""
 
     RowLayout {
         id: ligne
@@ -42,8 +43,10 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
         }
 
-        Label {
+        // The banner carries the text for assistive technology.
+        Texte {
             objectName: "texteBandeau"
+            Accessible.ignored: true
             text: bandeau.texte
             color: bandeau.couleur
             font.family: ThemeOrvalune.police

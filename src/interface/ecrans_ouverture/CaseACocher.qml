@@ -13,10 +13,33 @@ CheckBox {
 
     padding: 6
     spacing: 12
+    implicitHeight: Math.max(ThemeOrvalune.cibleTactile,
+                             implicitContentHeight + topPadding + bottomPadding)
     font.family: ThemeOrvalune.police
     font.pixelSize: 15
     Accessible.name: text
     Accessible.description: note
+    // Left to itself, this Qt flips `checked` behind the screen's back (no `toggled`): the
+    // actions do what a tap does.
+    Accessible.onPressAction: basculer()
+    Accessible.onToggleAction: basculer()
+    Keys.onReturnPressed: basculer()
+    Keys.onEnterPressed: basculer()
+
+    function basculer() {
+        if (!enabled)
+            return
+        toggle()
+        toggled()
+        clicked()
+    }
+
+    background: Rectangle {
+        radius: 10
+        color: "transparent"
+        border.width: caseACocher.visualFocus ? 2 : 0
+        border.color: ThemeOrvalune.or
+    }
 
     indicator: Rectangle {
         x: caseACocher.leftPadding
@@ -52,16 +75,19 @@ CheckBox {
     contentItem: ColumnLayout {
         spacing: 3
 
-        Label {
+        Texte {
             text: caseACocher.text
+            // The box carries the label and the note.
+            Accessible.ignored: true
             font: caseACocher.font
             color: ThemeOrvalune.texteClair
             wrapMode: Text.Wrap
             leftPadding: caseACocher.indicator.width + caseACocher.spacing
             Layout.fillWidth: true
         }
-        Label {
+        Texte {
             visible: caseACocher.note !== ""
+            Accessible.ignored: true
             text: caseACocher.note
             font.family: ThemeOrvalune.police
             font.pixelSize: 13

@@ -19,6 +19,16 @@ Item {
     readonly property int margeCotes: 22
     readonly property int margeHautBas: 26
 
+    // Escape, or Android's back key, does what "Retour" does, wherever the focus is.
+    Keys.onEscapePressed: (evenement) => coquille.revenirAuClavier(evenement)
+    Keys.onBackPressed: (evenement) => coquille.revenirAuClavier(evenement)
+
+    function revenirAuClavier(evenement) {
+        evenement.accepted = coquille.surRetour !== null
+        if (evenement.accepted)
+            coquille.surRetour()
+    }
+
     Flickable {
         id: defilement
         objectName: "defilementCoquille"
@@ -52,13 +62,13 @@ Item {
                 Layout.fillWidth: true
             }
 
-            Label {
+            Texte {
                 objectName: "titreCoquille"
                 text: coquille.titre
                 color: ThemeOrvalune.cremeTitre
                 font.family: ThemeOrvalune.police
                 font.pixelSize: 24
-                font.bold: true
+                font.weight: ThemeOrvalune.graisseGras
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.Heading
@@ -67,7 +77,7 @@ Item {
                 Layout.topMargin: 22
             }
 
-            Label {
+            Texte {
                 objectName: "sousTitreCoquille"
                 visible: coquille.sousTitre !== ""
                 text: coquille.sousTitre

@@ -19,6 +19,9 @@ Dialog {
     padding: 22
     topPadding: 14
 
+    // "Copier" has the keyboard as soon as the dialog shows; Escape closes it.
+    onOpened: boutonCopier.forceActiveFocus(Qt.TabFocusReason)
+
     Overlay.modal: Rectangle {
         color: ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.7)
     }
@@ -30,12 +33,12 @@ Dialog {
         border.color: ThemeOrvalune.filetOr
     }
 
-    header: Label {
+    header: Texte {
         text: dialogue.title
         color: ThemeOrvalune.cremeTitre
         font.family: ThemeOrvalune.police
         font.pixelSize: 18
-        font.bold: true
+        font.weight: ThemeOrvalune.graisseGras
         padding: 22
         bottomPadding: 0
         Accessible.role: Accessible.Heading
@@ -45,6 +48,7 @@ Dialog {
     contentItem: TextEdit {
         objectName: "texteAdresse"
         text: dialogue.adresse
+        textFormat: TextEdit.PlainText
         readOnly: true
         selectByMouse: true
         wrapMode: TextEdit.Wrap
@@ -69,6 +73,7 @@ Dialog {
             spacing: 4
 
             BoutonTexte {
+                id: boutonCopier
                 objectName: "boutonCopier"
                 text: "Copier"
                 onClicked: {

@@ -37,7 +37,12 @@ Coquille {
             enabled: !ecran.chargement
             Layout.fillWidth: true
             Layout.bottomMargin: 10
-            onClicked: ecran.choisirMembre(modelData)
+            onChoisi: ecran.choisirMembre(modelData)
+            // The first member has the keyboard from the start, with its ring shown.
+            Component.onCompleted: {
+                if (index === 0)
+                    forceActiveFocus(Qt.TabFocusReason)
+            }
         }
     }
 }

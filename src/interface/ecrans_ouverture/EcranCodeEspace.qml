@@ -20,6 +20,13 @@ Coquille {
     titre: "Ouvrir mon espace"
     sousTitre: "Choisissez le type de compte, puis saisissez le code de votre espace. C’est le code que vous avez reçu à la création."
 
+    // The field is what the user comes here for; it has the keyboard at once, and again as soon
+    // as an attempt has ended (after a refusal the field is empty and waits for the code).
+    Component.onCompleted: champCode.forceActiveFocus()
+    onChargementChanged: {
+        if (!chargement)
+            champCode.forceActiveFocus()
+    }
     Component.onDestruction: prive.viderChamp()
 
     QtObject {
@@ -54,8 +61,14 @@ Coquille {
         objectName: "typesDeCompte"
         model: ecran.types
         visible: ecran.types.length > 0
+        // The chips' hit areas are taller than the chips: the rows keep 8 pixels between the
+        // chips seen.
+        espacementVertical: 8 - (ThemeOrvalune.cibleTactile - 38)
+        Accessible.role: Accessible.Grouping
+        Accessible.name: "Type de compte"
         Layout.fillWidth: true
-        Layout.bottomMargin: 18
+        Layout.topMargin: -(ThemeOrvalune.cibleTactile - 38) / 2
+        Layout.bottomMargin: 18 - (ThemeOrvalune.cibleTactile - 38) / 2
 
         delegate: PuceType {
             required property var modelData

@@ -23,6 +23,12 @@ Coquille {
     sousTitre: "Saisissez votre code personnel. Personne ne le voit, pas même le parent : il se réinitialise, il ne se lit pas."
     surRetour: () => ecran.revenir()
 
+    // The keypad has the keyboard at once, and again once the server has answered.
+    Component.onCompleted: pave.forceActiveFocus()
+    onChargementChanged: {
+        if (!chargement)
+            pave.forceActiveFocus()
+    }
     Component.onDestruction: prive.saisie = ""
 
     QtObject {
@@ -65,6 +71,7 @@ Coquille {
     }
 
     PaveNumerique {
+        id: pave
         objectName: "pave"
         longueur: prive.longueur
         saisie: prive.saisie

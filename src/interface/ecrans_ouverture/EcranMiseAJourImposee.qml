@@ -24,6 +24,10 @@ Item {
         return propre ? propre : decision.lienWeb ? decision.lienWeb : ""
     }
 
+    // The first button has the keyboard from the start, with its ring shown.
+    Component.onCompleted: (boutonTelecharger.visible ? boutonTelecharger : boutonOuvrirSite)
+                           .forceActiveFocus(Qt.TabFocusReason)
+
     QtObject {
         id: prive
 
@@ -78,12 +82,12 @@ Item {
                             couleur: ThemeOrvalune.rougeErreur
                             Layout.alignment: Qt.AlignTop
                         }
-                        Label {
+                        Texte {
                             text: ecran.decision.titre
                             color: ThemeOrvalune.rougeErreur
                             font.family: ThemeOrvalune.police
                             font.pixelSize: 17
-                            font.bold: true
+                            font.weight: ThemeOrvalune.graisseGras
                             wrapMode: Text.Wrap
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
@@ -92,7 +96,7 @@ Item {
                         }
                     }
 
-                    Label {
+                    Texte {
                         text: ecran.decision.message
                         color: ThemeOrvalune.texteClair
                         font.family: ThemeOrvalune.police
@@ -109,7 +113,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: 6
                     }
-                    Label {
+                    Texte {
                         visible: !!ecran.decision.motif
                         text: ecran.decision.motif ?? ""
                         color: ThemeOrvalune.texteClair
@@ -127,7 +131,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: 6
                     }
-                    Label {
+                    Texte {
                         visible: !!ecran.decision.faillePermettrait
                         text: ecran.decision.faillePermettrait ?? ""
                         color: ThemeOrvalune.texteClair
@@ -154,7 +158,7 @@ Item {
                 Repeater {
                     model: ecran.decision.refus ?? []
 
-                    Label {
+                    Texte {
                         required property string modelData
                         required property int index
 
@@ -171,6 +175,7 @@ Item {
             }
 
             BoutonPlein {
+                id: boutonTelecharger
                 objectName: "boutonTelecharger"
                 visible: ecran.adresseTelechargement !== ""
                 text: "Télécharger la nouvelle version"
@@ -187,7 +192,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 12
 
-                Label {
+                Texte {
                     anchors.fill: parent
                     text: "Aucune adresse de téléchargement n’est encore publiée pour cette plateforme. Demandez le lien à la personne qui vous a remis l’application, ou ouvrez le site."
                     color: ThemeOrvalune.texteClair
@@ -199,6 +204,7 @@ Item {
             }
 
             BoutonContour {
+                id: boutonOuvrirSite
                 objectName: "boutonOuvrirSite"
                 text: "Ouvrir " + ecran.hoteSite
                 nomIcone: "globe"

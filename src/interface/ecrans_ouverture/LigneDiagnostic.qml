@@ -16,16 +16,19 @@ RowLayout {
     Accessible.role: Accessible.StaticText
     Accessible.name: libelle + " : " + valeur
 
-    Label {
+    // The line carries both texts for assistive technology.
+    Texte {
         text: ligne.libelle
+        Accessible.ignored: true
         color: ThemeOrvalune.texteEstompe
         font.family: ThemeOrvalune.police
         font.pixelSize: 13
         wrapMode: Text.Wrap
         Layout.fillWidth: true
     }
-    Label {
+    Texte {
         objectName: "valeur"
+        Accessible.ignored: true
         text: ligne.valeur
         color: ThemeOrvalune.texteAttenue
         font.family: ThemeOrvalune.police

@@ -19,6 +19,49 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: membre.prenom
     Accessible.description: membre.aUnCode ? secondeLigne : secondeLigne + ". " + texteSansCode
+    // This Qt's buttons offer assistive technology a press action that does nothing.
+    Accessible.onPressAction: choisir()
+    Keys.onReturnPressed: choisir()
+    Keys.onEnterPressed: choisir()
+
+    function choisir() {
+        if (enabled)
+            clicked()
+    }
+
+    // Tapped, pressed through assistive technology or with Enter: the member is chosen.
+    signal choisi()
+    // The row is held long enough to explain the padlock; releasing it will choose nobody.
+    readonly property bool appuiLong: prive.appuiLong
+
+    // Holding a finger (or the mouse) on the row of a member without a code explains the
+    // padlock, and lifting it chooses nobody. This Qt's buttons emit no pressAndHold for a
+    // finger, hence the timer.
+    QtObject {
+        id: prive
+        property bool appuiLong: false
+    }
+    onPressed: {
+        prive.appuiLong = false
+        if (!membre.aUnCode)
+            maintien.restart()
+    }
+    onReleased: maintien.stop()
+    onCanceled: maintien.stop()
+    onClicked: {
+        if (!prive.appuiLong)
+            choisi()
+        prive.appuiLong = false
+    }
+
+    Timer {
+        id: maintien
+        interval: Application.styleHints.mousePressAndHoldInterval
+        onTriggered: {
+            prive.appuiLong = true
+            infoBulle.open()
+        }
+    }
 
     contentItem: RowLayout {
         spacing: 14
@@ -34,10 +77,12 @@ AbstractButton {
                 objectName: "initiale"
                 anchors.centerIn: parent
                 text: ligne.membre.initiale
+                textFormat: Text.PlainText
                 color: ThemeOrvalune.or
                 font.family: ThemeOrvalune.police
                 font.pixelSize: 19
-                font.bold: true
+                font.weight: ThemeOrvalune.graisseGras
+                Accessible.ignored: true
             }
         }
 
@@ -45,22 +90,25 @@ AbstractButton {
             spacing: 2
             Layout.fillWidth: true
 
-            Label {
+            // The row carries the name and the second line.
+            Texte {
                 text: ligne.membre.prenom
                 color: ThemeOrvalune.texteClair
                 font.family: ThemeOrvalune.police
                 font.pixelSize: 16
-                font.weight: Font.DemiBold
+                font.weight: ThemeOrvalune.graisseDemi
                 elide: Text.ElideRight
+                Accessible.ignored: true
                 Layout.fillWidth: true
             }
-            Label {
+            Texte {
                 objectName: "secondeLigne"
                 text: ligne.secondeLigne
                 color: ThemeOrvalune.texteAttenue
                 font.family: ThemeOrvalune.police
                 font.pixelSize: 13
                 elide: Text.ElideRight
+                Accessible.ignored: true
                 Layout.fillWidth: true
             }
         }
@@ -72,16 +120,30 @@ AbstractButton {
             nom: "cadenasOuvert"
             couleur: ThemeOrvalune.ambreAlerte
             taille: 22
-            ToolTip.text: ligne.texteSansCode
-            ToolTip.visible: survol.hovered
-            ToolTip.delay: 300
 
             HoverHandler {
                 id: survol
+                // A finger lifted would count as leaving and close what it asked for.
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad | PointerDevice.Stylus
+                // Under a finger the row's press decides, not the pointer's passage.
+                onHoveredChanged: {
+                    if (hovered && !ligne.pressed)
+                        infoBulle.open()
+                    else if (!hovered && !prive.appuiLong)
+                        infoBulle.close()
+                }
             }
-            // On touch screens the tooltip comes with a long press, as on the platform.
-            TapHandler {
-                onLongPressed: cadenas.ToolTip.show(ligne.texteSansCode, 2500)
+
+            ToolTip {
+                id: infoBulle
+                objectName: "infoBulleSansCode"
+                text: ligne.texteSansCode
+                // Under the mouse it comes after a moment and stays; after a long press it
+                // comes at once and leaves by itself.
+                delay: survol.hovered ? 300 : 0
+                timeout: survol.hovered ? -1 : 2500
+                // Lifting the finger that asked for it must leave it on view.
+                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
             }
         }
 

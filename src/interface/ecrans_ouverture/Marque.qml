@@ -51,16 +51,17 @@ ColumnLayout {
             color: ThemeOrvalune.or
             font.family: ThemeOrvalune.police
             font.pixelSize: 40
-            font.weight: Font.Black
+            font.weight: ThemeOrvalune.graisseExtra
+            Accessible.ignored: true
         }
     }
 
-    Label {
+    Texte {
         text: "ORVALUNE"
         color: ThemeOrvalune.cremeTitre
         font.family: ThemeOrvalune.police
         font.pixelSize: 26
-        font.weight: Font.Black
+        font.weight: ThemeOrvalune.graisseExtra
         font.letterSpacing: 4
         Accessible.role: Accessible.Heading
         Accessible.name: text
@@ -68,7 +69,7 @@ ColumnLayout {
         Layout.topMargin: 14
     }
 
-    Label {
+    Texte {
         text: "L’école d’abord, le million ensuite"
         color: ThemeOrvalune.texteAttenue
         font.family: ThemeOrvalune.police
@@ -94,7 +95,7 @@ ColumnLayout {
             text: avis.text
         }
 
-        Label {
+        Texte {
             id: avis
             objectName: "avisSimulateur"
             anchors.horizontalCenter: parent.horizontalCenter

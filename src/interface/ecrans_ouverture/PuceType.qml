@@ -1,33 +1,56 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material.impl
+import QtQuick.Templates as T
 import Orvalune.Theme
 
-// One account type to choose: brand gold when chosen, field fill otherwise.
-AbstractButton {
+// One account type to choose: brand gold when chosen, field fill otherwise. It is a radio
+// button, so that assistive technology tells which type is chosen; the chip seen is 38 pixels
+// high inside a hit area of 48.
+T.RadioButton {
     id: puce
 
+    // The type chosen on the screen is this one.
     property bool choisie: false
 
     implicitWidth: libelle.implicitWidth + leftPadding + rightPadding
-    implicitHeight: 38
+    implicitHeight: ThemeOrvalune.cibleTactile
+    topInset: (ThemeOrvalune.cibleTactile - 38) / 2
+    bottomInset: topInset
     horizontalPadding: 16
     font.family: ThemeOrvalune.police
     font.pixelSize: 14
-    font.weight: Font.DemiBold
-    Accessible.role: Accessible.RadioButton
+    font.weight: ThemeOrvalune.graisseDemi
+    // The screen decides which one is chosen: a tap reports itself through `clicked`, and the
+    // chip follows `choisie`.
+    checked: choisie
+    autoExclusive: false
+    indicator: null
     Accessible.name: text
-    Accessible.checkable: true
-    Accessible.checked: choisie
+    // The default toggle of a radio button would untick the chosen one: both actions do what a
+    // tap does.
+    Accessible.onPressAction: puce.choisir()
+    Accessible.onToggleAction: puce.choisir()
+    Keys.onReturnPressed: puce.choisir()
+    Keys.onEnterPressed: puce.choisir()
+
+    function choisir() {
+        if (enabled)
+            clicked()
+    }
+
+    // A tap ticks the chip itself; the screen's choice stays what the chip shows.
+    onToggled: checked = Qt.binding(() => puce.choisie)
 
     contentItem: Text {
         id: libelle
         text: puce.text
+        textFormat: Text.PlainText
         font: puce.font
         color: puce.choisie ? ThemeOrvalune.bleuNuit : ThemeOrvalune.texteClair
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        Accessible.ignored: true
     }
 
     background: Rectangle {

@@ -8,6 +8,7 @@ Item {
     property alias model: repeteur.model
     property alias delegate: repeteur.delegate
     property real espacement: 8
+    property real espacementVertical: espacement
     property real hauteurOccupee: 0
 
     implicitHeight: hauteurOccupee
@@ -40,10 +41,10 @@ Item {
                 x += element.width + espacement
                 hauteurLigne = Math.max(hauteurLigne, element.height)
             }
-            y += hauteurLigne + espacement
+            y += hauteurLigne + espacementVertical
             debut = fin + 1
         }
-        hauteurOccupee = elements.length > 0 ? y - espacement : 0
+        hauteurOccupee = elements.length > 0 ? y - espacementVertical : 0
     }
 
     onWidthChanged: disposer()

@@ -4,8 +4,9 @@ import Orvalune.Pave
 import Orvalune.Theme
 
 // The on-screen numeric keypad, the dots of the code above it. It keeps no digits: its owner
-// stores what `surSaisie` reports and gives it back in `saisie`. Digits come from these keys
-// only; the physical keyboard is not read. The keypad never submits by itself.
+// stores what `surSaisie` reports and gives it back in `saisie`. With the keyboard focus, the
+// keypad also takes digits, Backspace and Enter from a physical keyboard, as its keys would.
+// The keypad never submits by itself.
 ColumnLayout {
     id: pave
 
@@ -18,6 +19,22 @@ ColumnLayout {
     signal surValider()
 
     spacing: 10
+    activeFocusOnTab: true
+
+    Keys.onPressed: (evenement) => {
+        // By the character typed, so that AZERTY's shifted digits and the numeric pad count.
+        if (/^[0-9]$/.test(evenement.text)) {
+            prive.ajouter(evenement.text)
+        } else if (evenement.key === Qt.Key_Backspace) {
+            prive.effacer()
+        } else if (evenement.key === Qt.Key_Return || evenement.key === Qt.Key_Enter) {
+            if (toucheValider.active)
+                pave.surValider()
+        } else {
+            return
+        }
+        evenement.accepted = true
+    }
 
     QtObject {
         id: prive
@@ -37,12 +54,29 @@ ColumnLayout {
         }
     }
 
-    PointsDuCode {
-        objectName: "pointsDuCode"
-        longueur: pave.longueur
-        saisis: pave.saisie.length
+    Item {
+        implicitWidth: points.implicitWidth
+        implicitHeight: points.implicitHeight
         Layout.alignment: Qt.AlignHCenter
         Layout.bottomMargin: 14
+
+        // Shows where the physical keyboard's digits go.
+        Rectangle {
+            anchors.fill: points
+            anchors.margins: -6
+            radius: height / 2
+            color: "transparent"
+            border.width: 2
+            border.color: ThemeOrvalune.or
+            visible: pave.activeFocus
+        }
+
+        PointsDuCode {
+            id: points
+            objectName: "pointsDuCode"
+            longueur: pave.longueur
+            saisis: pave.saisie.length
+        }
     }
 
     Repeater {
@@ -92,6 +126,7 @@ ColumnLayout {
             onSurAppui: prive.ajouter("0")
         }
         Touche {
+            id: toucheValider
             objectName: "toucheValider"
             texte: pave.libelleValider
             libelle: "Valider le code"

@@ -24,9 +24,18 @@ AbstractButton {
     enabled: active
     font.family: ThemeOrvalune.police
     font.pixelSize: 26
-    font.weight: Font.DemiBold
+    font.weight: ThemeOrvalune.graisseDemi
     Accessible.role: Accessible.Button
     Accessible.name: libelle !== "" ? libelle : texte
+    // This Qt's buttons offer assistive technology a press action that does nothing.
+    Accessible.onPressAction: appuyer()
+    Keys.onReturnPressed: appuyer()
+    Keys.onEnterPressed: appuyer()
+
+    function appuyer() {
+        if (enabled)
+            clicked()
+    }
 
     onClicked: surAppui()
 
@@ -44,6 +53,8 @@ AbstractButton {
             text: touche.texte
             font: touche.font
             color: touche.couleurLibelle
+            // The key carries the name.
+            Accessible.ignored: true
         }
     }
 

@@ -19,10 +19,16 @@ Button {
     horizontalPadding: 16
     font.family: ThemeOrvalune.police
     font.pixelSize: 15
-    font.weight: Font.DemiBold
+    font.weight: ThemeOrvalune.graisseDemi
     font.capitalization: Font.MixedCase
     Material.elevation: 0
     Accessible.name: text
+    // This Qt's buttons offer assistive technology a press action that does nothing: it runs
+    // here what a click runs.
+    Accessible.onPressAction: if (enabled) clicked()
+    // Desktop users press Enter as often as Space.
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
 
     contentItem: Item {
         implicitWidth: enLigne.implicitWidth
@@ -40,8 +46,10 @@ Button {
                 taille: 20
                 couleur: ThemeOrvalune.orClair
             }
-            Label {
+            Texte {
                 text: bouton.text
+                // The button carries the name.
+                Accessible.ignored: true
                 font: bouton.font
                 color: ThemeOrvalune.orClair
                 opacity: bouton.enabled ? 1 : 0.45

@@ -19,10 +19,16 @@ Button {
     verticalPadding: 10
     font.family: ThemeOrvalune.police
     font.pixelSize: 16
-    font.weight: Font.DemiBold
+    font.weight: ThemeOrvalune.graisseDemi
     font.capitalization: Font.MixedCase
     Material.elevation: 0
     Accessible.name: text
+    // This Qt's buttons offer assistive technology a press action that does nothing: it runs
+    // here what a click runs.
+    Accessible.onPressAction: if (enabled) clicked()
+    // Desktop users press Enter as often as Space.
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
 
     contentItem: Item {
         implicitWidth: enLigne.implicitWidth
@@ -42,8 +48,10 @@ Button {
                 taille: 20
                 couleur: ThemeOrvalune.bleuNuit
             }
-            Label {
+            Texte {
                 text: bouton.text
+                // The button carries the name.
+                Accessible.ignored: true
                 font: bouton.font
                 color: ThemeOrvalune.bleuNuit
                 horizontalAlignment: Text.AlignHCenter

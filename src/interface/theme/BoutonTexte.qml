@@ -11,17 +11,23 @@ Button {
     property string nomIcone
     property color couleur: ThemeOrvalune.or
 
-    implicitHeight: 44
+    implicitHeight: ThemeOrvalune.cibleTactile
     topInset: 0
     bottomInset: 0
     horizontalPadding: 12
     font.family: ThemeOrvalune.police
     font.pixelSize: 15
-    font.weight: Font.DemiBold
+    font.weight: ThemeOrvalune.graisseDemi
     font.capitalization: Font.MixedCase
     flat: true
     Material.elevation: 0
     Accessible.name: text
+    // This Qt's buttons offer assistive technology a press action that does nothing: it runs
+    // here what a click runs.
+    Accessible.onPressAction: if (enabled) clicked()
+    // Desktop users press Enter as often as Space.
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
 
     contentItem: RowLayout {
         spacing: 6
@@ -32,8 +38,10 @@ Button {
             taille: 20
             couleur: bouton.couleur
         }
-        Label {
+        Texte {
             text: bouton.text
+            // The button carries the name.
+            Accessible.ignored: true
             font: bouton.font
             color: bouton.couleur
             opacity: bouton.enabled ? 1 : 0.45

@@ -24,13 +24,21 @@ QtObject {
     readonly property int rayonChamp: 10
     readonly property int rayonBouton: 12
     readonly property int hauteurMinBoutonContour: 48
+    // The smallest area a finger can aim at; a smaller look sits inside a hit area this large.
+    readonly property int cibleTactile: 48
     readonly property color bordBoutonContour: "#55D4AF37"   // brand gold at alpha 0x55
     readonly property int largeurMaxColonne: 520
     readonly property color bordPuce: "#44D4AF37"            // brand gold at alpha 0x44
 
-    // The application font: its ten digits share one advance, so figures line up without the
-    // font-feature switch that this Qt lacks. The application ships it.
-    readonly property string police: "DejaVu Sans"
+    // The application font: its ten digits share one advance in every weight, so figures line
+    // up without the font-feature switch that this Qt lacks. The application ships it, one face
+    // per weight below, so that the three levels of emphasis look different.
+    readonly property string police: "Roboto"
+    // Semi-bold, bold and extra bold, each on a face that ships (Medium, Bold, Black): a
+    // weight between two faces would land on either one.
+    readonly property int graisseDemi: Font.Medium
+    readonly property int graisseGras: Font.Bold
+    readonly property int graisseExtra: Font.Black
 
     // Same colour at another opacity (0..1), for tints of a role.
     function teinte(couleur, opacite) {

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFont>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -17,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -103,7 +103,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void policeAChiffresDeMemeLargeur();
+    void policesAGraissesReelles();
     void premierEcranAvantToutServeur();
     void parcoursJusquALEspaceEtRetour();
     void miseAJourImposee();
@@ -157,20 +157,30 @@ Pilote TestApplication::lancer(const QString &adresse)
     return Pilote(fenetre);
 }
 
-void TestApplication::policeAChiffresDeMemeLargeur()
+void TestApplication::policesAGraissesReelles()
 {
-    // Shipped with the application, whatever the system has.
-    QVERIFY(QFile::exists(u":/polices/DejaVuSans.ttf"_s));
-    QVERIFY(QFile::exists(u":/polices/DejaVuSans-Bold.ttf"_s));
-    QFont police = QGuiApplication::font();
-    QCOMPARE(QFontInfo(police).family(), u"DejaVu Sans"_s);
-    for (const bool gras : {false, true}) {
-        police.setBold(gras);
+    // Four real weights ship inside the executable, each with digits of one width, and each
+    // weight the screens ask for lands on its own face instead of a synthetic one.
+    const QList<std::pair<QFont::Weight, QString>> graisses{{QFont::Normal, u"Regular"_s},
+                                                            {QFont::Medium, u"Medium"_s},
+                                                            {QFont::Bold, u"Bold"_s},
+                                                            {QFont::Black, u"Black"_s}};
+    for (const auto &[graisse, style] : graisses) {
+        QVERIFY(QFile::exists(u":/polices/Roboto-"_s + style + u".ttf"_s));
+        QFont police(u"Roboto"_s);
+        police.setPixelSize(20);
+        police.setWeight(graisse);
+        const QRawFont brute = QRawFont::fromFont(police);
+        QCOMPARE(brute.familyName(), u"Roboto"_s);
+        QCOMPARE(brute.weight(), int(graisse));
         const QFontMetricsF mesures(police);
         const qreal largeur = mesures.horizontalAdvance(u'0');
         for (const QChar chiffre : u"123456789"_s)
             QCOMPARE(mesures.horizontalAdvance(chiffre), largeur);
+        for (const char16_t signe : {u'’', u'«', u'»', u'\u202F', u'\u2212', u'•', u'·', u'€'})
+            QVERIFY2(brute.supportsCharacter(QChar(signe)), qPrintable(style));
     }
+    QCOMPARE(QGuiApplication::font().family(), u"Roboto"_s);
 }
 
 void TestApplication::premierEcranAvantToutServeur()

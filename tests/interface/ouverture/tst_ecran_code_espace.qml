@@ -261,7 +261,9 @@ TestCase {
             (lignes[puce.y] = lignes[puce.y] ?? []).push(puce)
         const ys = Object.keys(lignes).map(Number).sort((a, b) => a - b)
         verify(ys.length >= 2, "the five choices do not fit on one line of a phone")
-        compare(ys[1] - ys[0], puces[0].height + 8)
+        // 8 pixels between the chips seen, each inside a hit area of 48 pixels.
+        verify(puces[0].height >= 48)
+        compare(ys[1] - ys[0], puces[0].height - puces[0].topInset - puces[0].bottomInset + 8)
         for (const y of ys) {
             const ligne = lignes[y].sort((a, b) => a.x - b.x)
             const gauche = ligne[0].x

@@ -107,13 +107,14 @@ TestCase {
         ] })
         const cadenas = element(element(ecran, "membre0"), "cadenasOuvert")
         verify(cadenas.visible)
-        compare(cadenas.ToolTip.text, "Ce membre n’a pas encore de code")
+        const infoBulle = findChild(cadenas, "infoBulleSansCode")
+        compare(infoBulle.text, "Ce membre n’a pas encore de code")
         verify(!element(element(ecran, "membre1"), "cadenasOuvert").visible)
 
         // Hovering is noticed once the scene has caught up with the pointer.
         tryVerify(() => {
             mouseMove(cadenas, 4 + Math.random() * 10, 4 + Math.random() * 10)
-            return cadenas.ToolTip.visible
+            return infoBulle.visible
         })
     }
 

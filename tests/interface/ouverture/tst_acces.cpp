@@ -1,0 +1,586 @@
+// The opening screens as a screen reader, a keyboard and a finger reach them, over the real
+// window against the loopback HTTPS test server: what assistive technology is told (name, role,
+// state), that its actions do what a click does, the keyboard's focus and keys, the long press
+// on the padlock, and server texts shown as they are.
+
+#include "application_orvalune.h"
+#include "pilote.h"
+#include "serveur_test.h"
+
+#include <QAccessible>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointingDevice>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtQml/qqmlextensionplugin.h>
+#include <memory>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+using namespace Qt::StringLiterals;
+using orvalune::ApplicationOrvalune;
+using orvalune::ConfigurationClient;
+using orvalune::test::Pilote;
+using orvalune::test::Reponse;
+using orvalune::test::RequeteRecue;
+using orvalune::test::ServeurTest;
+
+Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_PavePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_ApplicationPlugin)
+
+namespace {
+
+const QByteArray typesServis = R"({"page": {"types": [
+    {"id": "familial", "libelle": "Famille"}, {"id": "individuel", "libelle": "Individuel"},
+    {"id": "associatif", "libelle": "Association"}]}})";
+const QByteArray espaceOuvert = R"({"espace": {"id": "e1", "libelle": "Famille Martin",
+    "type_compte": "familial"}, "membres": [
+    {"id": "m1", "prenom": "Camille", "role": "Maman", "admin": true},
+    {"id": "m2", "prenom": "élodie", "role": "Fille", "a_un_code": false}]})";
+
+// What assistive technology is told about one control.
+struct Attendu
+{
+    QString objet;
+    QString nom;
+    QAccessible::Role role;
+};
+
+QAccessibleInterface *acces(QQuickItem *element)
+{
+    return element ? QAccessible::queryAccessibleInterface(element) : nullptr;
+}
+
+QString nomDe(QAccessibleInterface *interface)
+{
+    return interface ? interface->text(QAccessible::Name) : QString();
+}
+
+bool estUnControle(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::RadioButton:
+    case QAccessible::CheckBox:
+    case QAccessible::EditableText:
+    case QAccessible::PageTab:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One line per element of the tree, for the failure messages.
+void decrire(QAccessibleInterface *interface, int profondeur, QString &sortie)
+{
+    sortie += QString(profondeur * 2, u' ') +
+              u"%1 « %2 »%3\n"_s.arg(QString::number(interface->role(), 16), nomDe(interface),
+                                     interface->state().focusable ? u" focusable"_s : QString());
+    for (int i = 0; i < interface->childCount(); ++i) {
+        if (QAccessibleInterface *enfant = interface->child(i))
+            decrire(enfant, profondeur + 1, sortie);
+    }
+}
+
+// Whether a descendant repeats the name of one of its ancestors.
+QString repetition(QAccessibleInterface *interface, const QStringList &noms)
+{
+    const QString nom = nomDe(interface);
+    if (!nom.isEmpty() && noms.contains(nom))
+        return nom;
+    const QStringList nomsEnDessous = nom.isEmpty() ? noms : noms + QStringList{nom};
+    for (int i = 0; i < interface->childCount(); ++i) {
+        QAccessibleInterface *enfant = interface->child(i);
+        if (!enfant)
+            continue;
+        const QString repete = repetition(enfant, nomsEnDessous);
+        if (!repete.isEmpty())
+            return repete;
+    }
+    return {};
+}
+
+// Every element assistive technology reaches under `racine`.
+void parcourir(QAccessibleInterface *interface, QList<QAccessibleInterface *> &elements)
+{
+    elements.append(interface);
+    for (int i = 0; i < interface->childCount(); ++i) {
+        if (QAccessibleInterface *enfant = interface->child(i))
+            parcourir(enfant, elements);
+    }
+}
+
+// What a screen reader meets in the window: no text twice, no nameless text or control, and
+// every control at least 48 × 48 pixels.
+void verifierArbre(QQuickWindow *fenetre)
+{
+    QAccessibleInterface *racine = QAccessible::queryAccessibleInterface(fenetre);
+    QVERIFY(racine);
+    QString arbre;
+    decrire(racine, 0, arbre);
+    // The window's title is the application's name, which the brand mark also shows.
+    for (int i = 0; i < racine->childCount(); ++i) {
+        const QString repete = repetition(racine->child(i), {});
+        QVERIFY2(repete.isEmpty(), qPrintable(u"read twice: "_s + repete + u"\n"_s + arbre));
+    }
+    QList<QAccessibleInterface *> elements;
+    parcourir(racine, elements);
+    for (QAccessibleInterface *element : std::as_const(elements)) {
+        if (element == racine || element->state().invisible)
+            continue;
+        const QAccessible::Role role = element->role();
+        // Qt 6.4 marks every static text focusable whatever the screen says: only its name is
+        // the screen's to give.
+        if (role == QAccessible::StaticText)
+            QVERIFY2(!nomDe(element).isEmpty(), qPrintable(u"nameless text\n"_s + arbre));
+        if (estUnControle(role)) {
+            QVERIFY2(!nomDe(element).isEmpty(), qPrintable(u"nameless control\n"_s + arbre));
+            const QRect zone = element->rect();
+            QVERIFY2(
+                zone.width() >= 48 && zone.height() >= 48,
+                qPrintable(
+                    u"%1: %2 × %3"_s.arg(nomDe(element)).arg(zone.width()).arg(zone.height())));
+        }
+    }
+}
+
+void verifierControles(const Pilote &pilote, const QList<Attendu> &attendus)
+{
+    for (const Attendu &attendu : attendus) {
+        QAccessibleInterface *interface = acces(pilote.element(attendu.objet));
+        QVERIFY2(interface, qPrintable(attendu.objet));
+        QCOMPARE(nomDe(interface), attendu.nom);
+        QVERIFY2(
+            interface->role() == attendu.role,
+            qPrintable(
+                u"%1: role 0x%2"_s.arg(attendu.objet).arg(QString::number(interface->role(), 16))));
+        QVERIFY2(!interface->state().invisible, qPrintable(attendu.objet));
+    }
+}
+
+// Runs an accessibility action on the item, as a screen reader would.
+bool agir(QQuickItem *element, const QString &action)
+{
+    QAccessibleInterface *interface = acces(element);
+    if (!interface || !interface->actionInterface() ||
+        !interface->actionInterface()->actionNames().contains(action))
+        return false;
+    interface->actionInterface()->doAction(action);
+    return true;
+}
+
+bool appuyer(const Pilote &pilote, const QString &nom)
+{
+    return agir(pilote.element(nom), QAccessibleActionInterface::pressAction());
+}
+
+QJsonObject corpsJson(const RequeteRecue &requete)
+{
+    return QJsonDocument::fromJson(requete.corps).object();
+}
+
+QList<RequeteRecue> requetesSur(const ServeurTest &serveur, const QByteArray &chemin)
+{
+    QList<RequeteRecue> trouvees;
+    for (const auto &requete : serveur.requetes()) {
+        if (requete.chemin == chemin)
+            trouvees.append(requete);
+    }
+    return trouvees;
+}
+
+// The banner's text; empty while it is hidden.
+QString texteBandeau(const Pilote &pilote)
+{
+    QQuickItem *bandeau = pilote.element(u"bandeau"_s);
+    return bandeau ? bandeau->property("texte").toString() : QString();
+}
+
+QString nomFocus(const Pilote &pilote)
+{
+    QQuickItem *focus = pilote.fenetre()->activeFocusItem();
+    return focus ? focus->objectName() : QString();
+}
+
+} // namespace
+
+class TestAcces : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void ecranCodeEspace();
+    void ecranChoixMembre();
+    void ecranCodePersonnel();
+    void ecranMiseAJour();
+    void clavierDuDebutALaFin();
+    void appuiLongSurLeCadenas();
+    void texteDuServeurTelQuel();
+
+private:
+    // Builds the window against the test server, scripted up to the espace code screen.
+    Pilote lancer();
+    Pilote jusquAuChoixDuMembre();
+
+    std::unique_ptr<ServeurTest> m_serveur;
+    std::unique_ptr<QTemporaryDir> m_dossier;
+    std::unique_ptr<ApplicationOrvalune> m_application;
+};
+
+void TestAcces::initTestCase()
+{
+    ApplicationOrvalune::installerPolices();
+    QQuickStyle::setStyle(u"Material"_s);
+    // What a running screen reader does through the platform's bridge: accessibility is on
+    // before the window exists, and every control fills in what it tells. The offscreen
+    // platform has no bridge, and QAccessible::setActive only notifies without turning it on:
+    // the platform's own switch is what Qt's accessibility tests use too.
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    QVERIFY(QAccessible::isActive());
+}
+
+void TestAcces::init()
+{
+    m_dossier = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dossier->isValid());
+    m_serveur = std::make_unique<ServeurTest>();
+    m_serveur->repondre("GET", "/api/version", Reponse::json(R"({"version": "4.0.1"})"));
+    m_serveur->repondre("GET", "/api/acces/types", Reponse::json(typesServis));
+    m_serveur->repondre("POST", "/api/acces/espace", Reponse::json(espaceOuvert));
+    m_serveur->repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 6})"));
+}
+
+void TestAcces::cleanup()
+{
+    m_application.reset();
+    m_serveur.reset();
+    m_dossier.reset();
+}
+
+Pilote TestAcces::lancer()
+{
+    ConfigurationClient configuration;
+    configuration.adresseBase = m_serveur->adresseBase();
+    configuration.autoritesSupplementaires = ServeurTest::autorite();
+    configuration.dossierDonnees = m_dossier->path();
+    configuration.echelleAttentes = 0.2;
+    m_application = std::make_unique<ApplicationOrvalune>(configuration);
+    if (!m_application->lancer())
+        return Pilote(nullptr);
+    QQuickWindow *fenetre = m_application->fenetre();
+    fenetre->resize(900, 1100);
+    fenetre->requestActivate();
+    if (!QTest::qWaitForWindowActive(fenetre))
+        return Pilote(nullptr);
+    return Pilote(fenetre);
+}
+
+Pilote TestAcces::jusquAuChoixDuMembre()
+{
+    const Pilote pilote = lancer();
+    if (!pilote.fenetre() || !pilote.attendreEcran(u"ecranCodeEspace"_s))
+        return Pilote(nullptr);
+    pilote.taper(u"champCode"_s, u"FAM42"_s);
+    pilote.touche(Qt::Key_Return);
+    if (!pilote.attendreEcran(u"ecranChoixMembre"_s))
+        return Pilote(nullptr);
+    return pilote;
+}
+
+void TestAcces::ecranCodeEspace()
+{
+    const Pilote pilote = lancer();
+    QVERIFY(pilote.fenetre());
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+    QVERIFY(pilote.attendreElement(u"type_associatif"_s));
+    verifierControles(pilote,
+                      {{u"type_familial"_s, u"Famille"_s, QAccessible::RadioButton},
+                       {u"type_individuel"_s, u"Individuel"_s, QAccessible::RadioButton},
+                       {u"type_associatif"_s, u"Association"_s, QAccessible::RadioButton},
+                       {u"champCode"_s, u"code de l’espace"_s, QAccessible::EditableText},
+                       {u"caseSeSouvenir"_s, u"Me reconnaître sur cet appareil pendant 30 jours"_s,
+                        QAccessible::CheckBox},
+                       {u"boutonContinuer"_s, u"Continuer"_s, QAccessible::Button}});
+    verifierArbre(pilote.fenetre());
+
+    // The chips are one group of radio buttons: the chosen one says so, and pressing another
+    // through accessibility chooses it exactly as a tap would.
+    QAccessibleInterface *familial = acces(pilote.element(u"type_familial"_s));
+    QAccessibleInterface *individuel = acces(pilote.element(u"type_individuel"_s));
+    QVERIFY(familial->state().checkable);
+    QVERIFY(familial->state().checked);
+    QVERIFY(!individuel->state().checked);
+    QVERIFY(appuyer(pilote, u"type_individuel"_s));
+    QTRY_VERIFY(individuel->state().checked);
+    QVERIFY(!familial->state().checked);
+    // Pressing the chosen one keeps it chosen: a choice cannot be unselected.
+    QVERIFY(appuyer(pilote, u"type_individuel"_s));
+    QVERIFY(agir(pilote.element(u"type_individuel"_s), QAccessibleActionInterface::toggleAction()));
+    QVERIFY(individuel->state().checked);
+
+    QAccessibleInterface *caseACocher = acces(pilote.element(u"caseSeSouvenir"_s));
+    QVERIFY(caseACocher->state().checked);
+    QVERIFY(agir(pilote.element(u"caseSeSouvenir"_s), QAccessibleActionInterface::toggleAction()));
+    QTRY_VERIFY(!caseACocher->state().checked);
+
+    // "Continuer" pressed through accessibility sends what the screen holds.
+    QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
+    for (const char lettre : QByteArray("FAM42"))
+        QTest::keyClick(pilote.fenetre(), lettre);
+    QVERIFY(appuyer(pilote, u"boutonContinuer"_s));
+    QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
+    const QJsonObject corps = corpsJson(requetesSur(*m_serveur, "/api/acces/espace").constLast());
+    QCOMPARE(corps.value(u"code_espace"_s).toString(), u"FAM42"_s);
+    QCOMPARE(corps.value(u"type_compte"_s).toString(), u"individuel"_s);
+    QCOMPARE(corps.value(u"se_souvenir"_s).toBool(true), false);
+}
+
+void TestAcces::ecranChoixMembre()
+{
+    const Pilote pilote = jusquAuChoixDuMembre();
+    QVERIFY(pilote.fenetre());
+    verifierControles(pilote, {{u"boutonRetour"_s, u"Retour"_s, QAccessible::Button},
+                               {u"membre0"_s, u"Camille"_s, QAccessible::Button},
+                               {u"membre1"_s, u"élodie"_s, QAccessible::Button}});
+    QCOMPARE(acces(pilote.element(u"membre1"_s))->text(QAccessible::Description),
+             u"Fille. Ce membre n’a pas encore de code"_s);
+    verifierArbre(pilote.fenetre());
+
+    QVERIFY(appuyer(pilote, u"membre1"_s));
+    QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
+    QVERIFY(m_serveur->attendreRequetes(4));
+    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/type-code-membre").size(), 1);
+    QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/type-code-membre").constFirst())
+                 .value(u"membre_id"_s)
+                 .toString(),
+             u"m2"_s);
+
+    // Back, through accessibility too.
+    QVERIFY(appuyer(pilote, u"boutonRetour"_s));
+    QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
+    QVERIFY(appuyer(pilote, u"boutonRetour"_s));
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+}
+
+void TestAcces::ecranCodePersonnel()
+{
+    m_serveur->repondre("POST", "/api/acces/connexion-membre",
+                        Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
+    const Pilote pilote = jusquAuChoixDuMembre();
+    QVERIFY(pilote.fenetre());
+    QVERIFY(pilote.cliquer(u"membre0"_s));
+    QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
+    QQuickItem *points = pilote.element(u"pointsDuCode"_s);
+    QTRY_COMPARE(points->property("longueur").toInt(), 6);
+
+    QList<Attendu> touches{
+        {u"boutonRetour"_s, u"Retour"_s, QAccessible::Button},
+        {u"toucheEffacer"_s, u"Effacer le dernier chiffre"_s, QAccessible::Button},
+        {u"toucheValider"_s, u"Valider le code"_s, QAccessible::Button},
+        {u"pointsDuCode"_s, u"0 chiffre sur 6 saisi"_s, QAccessible::StaticText}};
+    for (const QChar chiffre : u"0123456789"_s)
+        touches.append({u"touche"_s + chiffre, QString(chiffre), QAccessible::Button});
+    verifierControles(pilote, touches);
+    verifierArbre(pilote.fenetre());
+
+    // Keys pressed through accessibility type, erase and send the code.
+    for (const QChar chiffre : u"4213"_s)
+        QVERIFY(appuyer(pilote, u"touche"_s + chiffre));
+    QTRY_COMPARE(nomDe(acces(points)), u"4 chiffres sur 6 saisis"_s);
+    QVERIFY(appuyer(pilote, u"toucheEffacer"_s));
+    QTRY_COMPARE(nomDe(acces(points)), u"3 chiffres sur 6 saisis"_s);
+    for (const QChar chiffre : u"579"_s)
+        QVERIFY(appuyer(pilote, u"touche"_s + chiffre));
+    QTRY_COMPARE(nomDe(acces(points)), u"6 chiffres sur 6 saisis"_s);
+    QVERIFY(appuyer(pilote, u"toucheValider"_s));
+    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/connexion-membre").size(), 1);
+    QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/connexion-membre").constFirst())
+                 .value(u"code_personnel"_s)
+                 .toString(),
+             u"421579"_s);
+    QTRY_COMPARE(nomDe(acces(pilote.element(u"bandeau"_s))), u"Code personnel incorrect."_s);
+    QCOMPARE(acces(pilote.element(u"bandeau"_s))->role(), QAccessible::AlertMessage);
+}
+
+void TestAcces::ecranMiseAJour()
+{
+    m_serveur->repondre("GET", "/api/version", Reponse::json(R"({
+        "version": "4.3.0", "version_minimale_securite": "4.2.0",
+        "version_minimale_securite_motif": {"motif": "Contrôle du code renforcé.",
+                                            "faille_permettrait": "Deviner un code."},
+        "mise_a_jour": {"ou_telecharger": {"web": "https://orvalune.example/telecharger"},
+                        "refus": ["plateforme inconnue"]}})"));
+    const Pilote pilote = lancer();
+    QVERIFY(pilote.fenetre());
+    QVERIFY(pilote.attendreEcran(u"ecranMiseAJourImposee"_s));
+    verifierControles(
+        pilote,
+        {{u"boutonTelecharger"_s, u"Télécharger la nouvelle version"_s, QAccessible::Button},
+         {u"boutonOuvrirSite"_s, u"Ouvrir localhost"_s, QAccessible::Button},
+         {u"ligneVersionInstallee"_s, u"Version installée : 4.0.1"_s, QAccessible::StaticText}});
+    verifierArbre(pilote.fenetre());
+    QTRY_COMPARE(nomFocus(pilote), u"boutonTelecharger"_s);
+
+    QVERIFY(appuyer(pilote, u"boutonOuvrirSite"_s));
+    QObject *dialogue = pilote.objet(u"dialogueAdresse"_s);
+    QVERIFY(dialogue);
+    QTRY_VERIFY(dialogue->property("opened").toBool());
+    QCOMPARE(dialogue->property("adresse").toString(), m_serveur->adresseBase());
+    verifierControles(pilote, {{u"boutonCopier"_s, u"Copier"_s, QAccessible::Button},
+                               {u"boutonFermer"_s, u"Fermer"_s, QAccessible::Button}});
+    QVERIFY(appuyer(pilote, u"boutonFermer"_s));
+    QTRY_VERIFY(!dialogue->property("visible").toBool());
+}
+
+void TestAcces::clavierDuDebutALaFin()
+{
+    m_serveur->repondre("POST", "/api/acces/espace",
+                        Reponse::json(R"({"message": "Code d’espace inconnu."})", 401));
+    const Pilote pilote = lancer();
+    QVERIFY(pilote.fenetre());
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+
+    // The field has the focus from the start; after a refusal it has it again.
+    QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
+    for (const char lettre : QByteArray("FAUX"))
+        QTest::keyClick(pilote.fenetre(), lettre);
+    pilote.touche(Qt::Key_Return);
+    QTRY_COMPARE(texteBandeau(pilote), u"Code d’espace inconnu."_s);
+    QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
+
+    // Enter on a focused chip chooses it, Space on the box unticks it, Enter on "Continuer"
+    // sends.
+    m_serveur->repondre("POST", "/api/acces/espace", Reponse::json(espaceOuvert));
+    for (const char lettre : QByteArray("FAM42"))
+        QTest::keyClick(pilote.fenetre(), lettre);
+    pilote.element(u"type_associatif"_s)->forceActiveFocus(Qt::TabFocusReason);
+    pilote.touche(Qt::Key_Return);
+    QTRY_VERIFY(pilote.element(u"type_associatif"_s)->property("checked").toBool());
+    pilote.touche(Qt::Key_Tab);
+    QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
+    pilote.touche(Qt::Key_Tab);
+    QCOMPARE(nomFocus(pilote), u"caseSeSouvenir"_s);
+    pilote.touche(Qt::Key_Space);
+    pilote.touche(Qt::Key_Tab);
+    QCOMPARE(nomFocus(pilote), u"boutonContinuer"_s);
+    pilote.touche(Qt::Key_Return);
+
+    // The first member has the focus; Enter on the second chooses it.
+    QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
+    const QJsonObject corps = corpsJson(requetesSur(*m_serveur, "/api/acces/espace").constLast());
+    QCOMPARE(corps.value(u"type_compte"_s).toString(), u"associatif"_s);
+    QCOMPARE(corps.value(u"se_souvenir"_s).toBool(true), false);
+    QCOMPARE(corps.value(u"code_espace"_s).toString(), u"FAM42"_s);
+    QTRY_COMPARE(nomFocus(pilote), u"membre0"_s);
+    pilote.touche(Qt::Key_Tab);
+    QCOMPARE(nomFocus(pilote), u"membre1"_s);
+    pilote.touche(Qt::Key_Return);
+    QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
+    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/type-code-membre").size(), 1);
+    QQuickItem *points = pilote.element(u"pointsDuCode"_s);
+    QTRY_COMPARE(points->property("longueur").toInt(), 6);
+
+    // The keypad takes digits, Backspace and Enter from the physical keyboard.
+    m_serveur->repondre("POST", "/api/acces/connexion-membre",
+                        Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
+    for (const Qt::Key touche : {Qt::Key_1, Qt::Key_3, Qt::Key_5, Qt::Key_7})
+        pilote.touche(touche);
+    QTRY_COMPARE(points->property("saisis").toInt(), 4);
+    pilote.touche(Qt::Key_Backspace);
+    QCOMPARE(points->property("saisis").toInt(), 3);
+    // Too short: Enter sends nothing.
+    pilote.touche(Qt::Key_Enter);
+    for (const Qt::Key touche : {Qt::Key_8, Qt::Key_9, Qt::Key_0})
+        pilote.touche(touche);
+    QCOMPARE(points->property("saisis").toInt(), 6);
+    pilote.touche(Qt::Key_Return);
+    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/connexion-membre").size(), 1);
+    QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/connexion-membre").constFirst())
+                 .value(u"code_personnel"_s)
+                 .toString(),
+             u"135890"_s);
+    QTRY_COMPARE(texteBandeau(pilote), u"Code personnel incorrect."_s);
+    pilote.touche(Qt::Key_2);
+    QTRY_COMPARE(points->property("saisis").toInt(), 1);
+
+    // Escape goes back, one step at a time.
+    pilote.touche(Qt::Key_Escape);
+    QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
+    QTRY_COMPARE(nomFocus(pilote), u"membre0"_s);
+    pilote.touche(Qt::Key_Escape);
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+    QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
+    // Nothing to go back to here.
+    pilote.touche(Qt::Key_Escape);
+    QCOMPARE(pilote.nomEcran(), u"ecranCodeEspace"_s);
+}
+
+void TestAcces::appuiLongSurLeCadenas()
+{
+    const Pilote pilote = jusquAuChoixDuMembre();
+    QVERIFY(pilote.fenetre());
+    QQuickItem *cadenas = pilote.element(u"membre1"_s)->findChild<QQuickItem *>(u"cadenasOuvert"_s);
+    QVERIFY(cadenas && cadenas->isVisible());
+    QObject *infoBulle = pilote.element(u"membre1"_s)->findChild<QObject *>(u"infoBulleSansCode"_s);
+    QVERIFY(infoBulle);
+    QVERIFY(!infoBulle->property("visible").toBool());
+    const qsizetype avant = m_serveur->nombreRequetes();
+
+    // A finger held on the padlock shows what it means, and lifting it chooses nobody.
+    QPointingDevice *doigt = QTest::createTouchDevice();
+    const QPoint point =
+        cadenas->mapToScene(QPointF(cadenas->width() / 2, cadenas->height() / 2)).toPoint();
+    QQuickItem *ligne = pilote.element(u"membre1"_s);
+    QTest::touchEvent(pilote.fenetre(), doigt).press(0, point);
+    QTRY_VERIFY(ligne->property("appuiLong").toBool());
+    QTRY_VERIFY(infoBulle->property("visible").toBool());
+    QTest::touchEvent(pilote.fenetre(), doigt).release(0, point);
+    QVERIFY(infoBulle->property("visible").toBool());
+    QCOMPARE(pilote.nomEcran(), u"ecranChoixMembre"_s);
+
+    // A short tap on the same row still chooses the member, once: the long press sent nothing.
+    QTest::touchEvent(pilote.fenetre(), doigt).press(0, point);
+    QTest::touchEvent(pilote.fenetre(), doigt).release(0, point);
+    QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
+    QTRY_COMPARE(m_serveur->nombreRequetes(), avant + 1);
+    QCOMPARE(requetesSur(*m_serveur, "/api/acces/type-code-membre").size(), 1);
+}
+
+void TestAcces::texteDuServeurTelQuel()
+{
+    // A tag in a server's sentence is shown as typed, and a line break stays a line break.
+    const QString phrase = u"<b>gelee</b> <img src=\"x.png\">\nseconde ligne"_s;
+    m_serveur->repondre(
+        "POST", "/api/acces/espace",
+        Reponse::json(QJsonDocument(QJsonObject{{u"message"_s, phrase}}).toJson(), 401));
+    const Pilote pilote = lancer();
+    QVERIFY(pilote.fenetre());
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+    QVERIFY(pilote.taper(u"champCode"_s, u"X"_s));
+    pilote.touche(Qt::Key_Return);
+    QQuickItem *texte = pilote.attendreElement(u"texteBandeau"_s);
+    QVERIFY(texte);
+    QTRY_COMPARE(texte->property("text").toString(), phrase);
+    QCOMPARE(texte->property("lineCount").toInt(), 2);
+    const QFontMetricsF mesures(texte->property("font").value<QFont>());
+    QVERIFY(texte->property("contentWidth").toReal() >=
+            mesures.horizontalAdvance(u"<b>gelee</b> <img src=\"x.png\">"_s) - 1);
+    QCOMPARE(nomDe(acces(pilote.element(u"bandeau"_s))), phrase);
+}
+
+QTEST_MAIN(TestAcces)
+#include "tst_acces.moc"
