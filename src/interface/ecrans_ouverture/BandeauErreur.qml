@@ -42,8 +42,10 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
         }
 
-        Label {
+        Texte {
             objectName: "texteBandeau"
+            // The banner itself carries the text for assistive technologies.
+            Accessible.ignored: true
             text: bandeau.texte
             color: bandeau.couleur
             font.family: ThemeOrvalune.police
