@@ -111,10 +111,7 @@ private:
 
     [[nodiscard]] Pilote pilote() const { return Pilote(m_fenetre); }
 
-    QQuickItem *element(const QString &nom) const
-    {
-        return pilote().attendreElement(nom);
-    }
+    QQuickItem *element(const QString &nom) const { return pilote().attendreElement(nom); }
 
     qsizetype requetesVers(const QByteArray &chemin) const
     {
@@ -128,8 +125,8 @@ private:
     static bool presser(QQuickItem *element)
     {
         QAccessibleInterface *acces = interfaceDe(element);
-        if (!acces || !acces->actionInterface()
-            || !acces->actionInterface()->actionNames().contains(
+        if (!acces || !acces->actionInterface() ||
+            !acces->actionInterface()->actionNames().contains(
                 QAccessibleActionInterface::pressAction()))
             return false;
         acces->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -140,13 +137,15 @@ private:
     {
         m_etat->setProperty("onglet", 3);
         auto *dialogue = m_fenetre->findChild<QObject *>(u"confirmationSortie"_s);
-        return dialogue && presser(element(u"seDeconnecter"_s))
-               && QTest::qWaitFor([&] { return dialogue->property("opened").toBool(); });
+        return dialogue && presser(element(u"seDeconnecter"_s)) &&
+               QTest::qWaitFor([&] { return dialogue->property("opened").toBool(); });
     }
 
     [[nodiscard]] bool dialogueOuvert() const
     {
-        return m_fenetre->findChild<QObject *>(u"confirmationSortie"_s)->property("visible").toBool();
+        return m_fenetre->findChild<QObject *>(u"confirmationSortie"_s)
+            ->property("visible")
+            .toBool();
     }
 
 private Q_SLOTS:
@@ -182,8 +181,8 @@ private Q_SLOTS:
 
         m_moteur = std::make_unique<QQmlApplicationEngine>();
         m_moteur->addImportPath(u"qrc:/"_s);
-        m_moteur->setInitialProperties({{u"ouverture"_s, QVariant::fromValue<QObject *>(
-                                                             m_ouverture.get())}});
+        m_moteur->setInitialProperties(
+            {{u"ouverture"_s, QVariant::fromValue<QObject *>(m_ouverture.get())}});
         m_moteur->loadData(fenetreQml);
         QVERIFY(!m_moteur->rootObjects().isEmpty());
         m_fenetre = qobject_cast<QQuickWindow *>(m_moteur->rootObjects().constFirst());
@@ -218,7 +217,8 @@ private Q_SLOTS:
 
         const int pageTab = QAccessible::PageTab;
         const int bouton = QAccessible::Button;
-        QTest::addRow("onglet Ma session") << 0 << false << u"onglet0"_s << u"Ma session"_s << pageTab;
+        QTest::addRow("onglet Ma session")
+            << 0 << false << u"onglet0"_s << u"Ma session"_s << pageTab;
         QTest::addRow("onglet Marché") << 0 << false << u"onglet1"_s << u"Marché"_s << pageTab;
         QTest::addRow("onglet Ma carte") << 0 << false << u"onglet2"_s << u"Ma carte"_s << pageTab;
         QTest::addRow("onglet Profil") << 0 << false << u"onglet3"_s << u"Profil"_s << pageTab;
