@@ -17,7 +17,7 @@ Cadre {
 
     RowLayout {
         width: parent.width
-        Label {
+        Texte {
             Layout.fillWidth: true
             text: "LE CHEMIN VERS LE MILLION"
             color: ThemeOrvalune.or
@@ -26,7 +26,7 @@ Cadre {
             font.letterSpacing: 1
             elide: Text.ElideRight
         }
-        Label {
+        Texte {
             objectName: "pourcentage"
             font.family: ThemeOrvalune.police
             text: Format.texteFractionDuMillion(barre.fraction)
@@ -50,7 +50,7 @@ Cadre {
             visible: width > 0
         }
     }
-    Label {
+    Texte {
         objectName: "bornes"
         width: parent.width
         text: Format.montant(barre.devise, barre.capitaux) + " sur "

@@ -1,15 +1,25 @@
 import QtQuick
 import QtQuick.Controls
 import Orvalune.Theme
+import Orvalune.EcranEspace
 
 // The theme's outlined button (light gold text and icon, a thin gold border, at least 48 high),
-// carrying one of the espace's pictograms, which the theme's own icon set does not draw.
+// carrying one of the espace's pictograms, which the theme's own icon set does not draw. Qt 6.4's
+// own Press action of a button does nothing: it is wired here, with Enter, to what a click does.
 Button {
     id: bouton
 
     property string icone
 
+    function activer() {
+        if (enabled)
+            clicked()
+    }
+
     Accessible.name: text
+    Accessible.onPressAction: activer()
+    Keys.onReturnPressed: activer()
+    Keys.onEnterPressed: activer()
     implicitHeight: Math.max(ThemeOrvalune.hauteurMinBoutonContour, implicitContentHeight
                              + topPadding + bottomPadding)
     topInset: 0
@@ -27,8 +37,10 @@ Button {
             taille: 20
             couleur: ThemeOrvalune.orClair
         }
-        Label {
+        Texte {
             anchors.verticalCenter: parent.verticalCenter
+            // The button already says it.
+            Accessible.ignored: true
             text: bouton.text
             color: ThemeOrvalune.orClair
             font.pixelSize: 15
@@ -41,4 +53,6 @@ Button {
         border.width: 1
         border.color: ThemeOrvalune.bordBoutonContour
     }
+
+    AnneauFocus {}
 }

@@ -1,20 +1,43 @@
 import QtQuick
 import QtQuick.Controls
 import Orvalune.Theme
+import Orvalune.EcranEspace
 
 // One destination of the bottom tab bar: the outlined icon, or the filled icon in gold on a gold
-// indicator when it is the tab shown.
-AbstractButton {
+// indicator when it is the tab shown. A TabButton, because Qt 6.4 exposes a control with the role
+// of its C++ type whatever Accessible.role says; and since Qt's own Press action of a button does
+// nothing in 6.4, the actions and Enter are wired here to what a click does.
+TabButton {
     id: bouton
 
     property string icone
     property bool choisi
 
-    Accessible.role: Accessible.PageTab
-    Accessible.name: text
-    Accessible.checked: choisi
+    // What a click does, for assistive technologies and for the keyboard's Enter.
+    function activer() {
+        if (enabled)
+            clicked()
+    }
+
+    checked: choisi
     implicitWidth: 80
     implicitHeight: 64
+    padding: 0
+
+    Accessible.name: text
+    // Set here too: the control mirrors them only while a screen reader is active.
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.selectable: true
+    Accessible.selected: checked
+    Accessible.onPressAction: activer()
+    Accessible.onToggleAction: activer()
+    Keys.onReturnPressed: activer()
+    Keys.onEnterPressed: activer()
+
+    AnneauFocus {
+        anchors.margins: 2
+    }
 
     contentItem: Column {
         spacing: 4
@@ -36,8 +59,10 @@ AbstractButton {
                 couleur: bouton.choisi ? ThemeOrvalune.or : ThemeOrvalune.texteAttenue
             }
         }
-        Label {
+        Texte {
             anchors.horizontalCenter: parent.horizontalCenter
+            // The button already says it.
+            Accessible.ignored: true
             text: bouton.text
             color: bouton.choisi ? ThemeOrvalune.texteClair : ThemeOrvalune.texteAttenue
             font.pixelSize: 12

@@ -19,14 +19,14 @@ Cadre {
                                          : variation >= 0 ? ThemeOrvalune.vertGain
                                                           : ThemeOrvalune.rougeErreur
 
-    Label {
+    Texte {
         width: parent.width
         text: chiffre.libelle
         color: ThemeOrvalune.texteAttenue
         font.pixelSize: 13
         wrapMode: Text.Wrap
     }
-    Label {
+    Texte {
         objectName: "montant"
         font.family: ThemeOrvalune.police
         width: parent.width
@@ -37,7 +37,7 @@ Cadre {
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 11
     }
-    Label {
+    Texte {
         objectName: "variation"
         visible: chiffre.avecVariation
         text: chiffre.avecVariation ? Format.ligneVariation(chiffre.variation) : ""

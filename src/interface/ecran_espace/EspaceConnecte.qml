@@ -31,7 +31,28 @@ Rectangle {
         ouverture: espace.ouverture
     }
 
-    Component.onCompleted: etatEspace.actualiser()
+    // Moves to the tab numbered `numero` and gives its button the focus, as the arrow keys do in
+    // a tab bar.
+    function allerA(numero) {
+        if (numero < 0 || numero >= onglets.count)
+            return
+        etatEspace.onglet = numero
+        onglets.itemAt(numero).forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    Component.onCompleted: {
+        etatEspace.actualiser()
+        // The keyboard starts on the tab shown, so that Tab, the arrows or Enter work at once.
+        const bouton = onglets.itemAt(etatEspace.onglet)
+        if (bouton)
+            bouton.forceActiveFocus()
+    }
+
+    Shortcut {
+        sequences: ["F5", "Ctrl+R"]
+        enabled: espace.visible && !confirmation.visible
+        onActivated: etatEspace.actualiser()
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -49,14 +70,14 @@ Rectangle {
                 anchors.rightMargin: 4
                 spacing: 10
 
-                Label {
+                Texte {
                     text: "ORVALUNE"
                     color: ThemeOrvalune.cremeTitre
                     font.pixelSize: 18
                     font.bold: true
                     font.letterSpacing: 3
                 }
-                Label {
+                Texte {
                     objectName: "prenomTitre"
                     Layout.fillWidth: true
                     visible: espace.aProfil
@@ -73,7 +94,11 @@ Rectangle {
                     id: actualiser
                     objectName: "actualiser"
                     Accessible.name: "Actualiser"
-                    ToolTip.text: "Actualiser"
+                    // Qt 6.4's own Press action of a button does nothing.
+                    Accessible.onPressAction: etatEspace.actualiser()
+                    Keys.onReturnPressed: etatEspace.actualiser()
+                    Keys.onEnterPressed: etatEspace.actualiser()
+                    ToolTip.text: "Actualiser (F5)"
                     ToolTip.visible: hovered || pressed
                     ToolTip.delay: 400
                     // Stays enabled during a load: the last load to end decides what is shown.
@@ -86,6 +111,11 @@ Rectangle {
                             nom: "actualiser"
                             couleur: ThemeOrvalune.texteClair
                         }
+                    }
+
+                    AnneauFocus {
+                        anchors.margins: 2
+                        rayon: width / 2
                     }
                 }
             }
@@ -154,6 +184,7 @@ Rectangle {
                 spacing: 0
 
                 Repeater {
+                    id: onglets
                     model: [
                         { texte: "Ma session", icone: "portefeuille" },
                         { texte: "Marché", icone: "graphique" },
@@ -170,6 +201,8 @@ Rectangle {
                         icone: modelData.icone
                         choisi: etatEspace.onglet === index
                         onClicked: etatEspace.onglet = index
+                        Keys.onLeftPressed: espace.allerA(index - 1)
+                        Keys.onRightPressed: espace.allerA(index + 1)
                     }
                 }
             }
@@ -185,6 +218,7 @@ Rectangle {
         modal: true
         // Tapping outside or the back key closes it without an answer.
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        focus: true
         padding: 22
         topPadding: 8
 
@@ -198,7 +232,7 @@ Rectangle {
             border.width: 1
             border.color: ThemeOrvalune.filetOr
         }
-        header: Label {
+        header: Texte {
             Accessible.role: Accessible.Heading
             Accessible.name: text
             text: "Se déconnecter ?"
@@ -208,7 +242,7 @@ Rectangle {
             padding: 22
             bottomPadding: 0
         }
-        contentItem: Label {
+        contentItem: Texte {
             text: "La session sera fermée sur le serveur, et cet appareil oubliera le code de votre espace. Vous devrez le ressaisir."
             color: ThemeOrvalune.texteClair
             font.pixelSize: 15
@@ -217,38 +251,26 @@ Rectangle {
         footer: RowLayout {
             spacing: 8
             Item { Layout.fillWidth: true }
-            Button {
+            BoutonDialogue {
+                id: annuler
                 objectName: "annulerSortie"
-                Accessible.name: "Annuler"
                 text: "Annuler"
-                flat: true
-                Layout.bottomMargin: 12
+                Layout.bottomMargin: 8
                 onClicked: confirmation.close()
-                contentItem: Label {
-                    text: "Annuler"
-                    color: ThemeOrvalune.orClair
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                }
             }
-            Button {
+            BoutonDialogue {
                 objectName: "confirmerSortie"
-                Accessible.name: "Se déconnecter"
                 text: "Se déconnecter"
-                flat: true
+                couleur: ThemeOrvalune.or
                 Layout.rightMargin: 14
-                Layout.bottomMargin: 12
+                Layout.bottomMargin: 8
                 onClicked: {
                     confirmation.close()
                     espace.ouverture.lancerSeDeconnecter()
                 }
-                contentItem: Label {
-                    text: "Se déconnecter"
-                    color: ThemeOrvalune.or
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                }
             }
         }
+        // The safe answer holds the focus, so that Enter alone never logs out; Escape closes.
+        onOpened: annuler.forceActiveFocus(Qt.TabFocusReason)
     }
 }

@@ -14,13 +14,13 @@ Cadre {
     marge: 18
     espacement: 6
 
-    Label {
+    Texte {
         text: chiffre.libelle.toUpperCase()
         color: ThemeOrvalune.texteEstompe
         font.pixelSize: 12
         font.letterSpacing: 1.5
     }
-    Label {
+    Texte {
         objectName: "montant"
         font.family: ThemeOrvalune.police
         width: parent.width

@@ -12,6 +12,10 @@ RowLayout {
     property string note
 
     spacing: 12
+    // Read as one sentence: the mark beside the right says whether it is granted.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: libelle + (accorde ? " : oui" : " : non")
+    Accessible.description: note
 
     Pictogramme {
         objectName: "icone"
@@ -23,17 +27,19 @@ RowLayout {
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 2
-        Label {
+        Texte {
             Layout.fillWidth: true
+            Accessible.ignored: true
             text: ligne.libelle
             color: ThemeOrvalune.texteClair
             font.pixelSize: 15
             wrapMode: Text.Wrap
         }
-        Label {
+        Texte {
             objectName: "note"
             Layout.fillWidth: true
             visible: ligne.note.length > 0
+            Accessible.ignored: true
             text: ligne.note
             color: ThemeOrvalune.texteEstompe
             font.pixelSize: 12

@@ -29,7 +29,7 @@ Cadre {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            Texte {
                 objectName: "nom"
                 Layout.fillWidth: true
                 text: ligne.nom
@@ -38,7 +38,7 @@ Cadre {
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
-            Label {
+            Texte {
                 objectName: "detail"
                 Layout.fillWidth: true
                 text: ligne.detail
@@ -49,11 +49,14 @@ Cadre {
         }
         ColumnLayout {
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            Layout.maximumWidth: ligne.availableWidth / 2
             spacing: 2
-            Label {
+            Texte {
                 objectName: "prix"
                 font.family: ThemeOrvalune.police
                 Layout.alignment: Qt.AlignRight
+                Layout.maximumWidth: ligne.availableWidth / 2
+                elide: Text.ElideRight
                 text: ligne.prix
                 color: ThemeOrvalune.texteClair
                 font.pixelSize: 15
@@ -70,7 +73,7 @@ Cadre {
                     taille: 16
                     couleur: ligne.couleurSens
                 }
-                Label {
+                Texte {
                     objectName: "variation"
                     anchors.verticalCenter: parent.verticalCenter
                     text: ligne.variation

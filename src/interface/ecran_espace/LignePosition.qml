@@ -21,7 +21,7 @@ Cadre {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            Texte {
                 objectName: "titre"
                 Layout.fillWidth: true
                 text: ligne.position.titre
@@ -30,7 +30,7 @@ Cadre {
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
-            Label {
+            Texte {
                 objectName: "detail"
                 Layout.fillWidth: true
                 text: ligne.position.detail
@@ -41,18 +41,23 @@ Cadre {
         }
         ColumnLayout {
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            Layout.maximumWidth: ligne.availableWidth / 2
             spacing: 2
-            Label {
+            Texte {
                 objectName: "valeur"
                 Layout.alignment: Qt.AlignRight
+                Layout.maximumWidth: ligne.availableWidth / 2
+                elide: Text.ElideRight
                 text: Format.montant(ligne.devise, ligne.position.valeur)
                 color: ThemeOrvalune.texteClair
                 font.pixelSize: 15
                 font.bold: true
             }
-            Label {
+            Texte {
                 objectName: "plusValue"
                 Layout.alignment: Qt.AlignRight
+                Layout.maximumWidth: ligne.availableWidth / 2
+                elide: Text.ElideRight
                 visible: ligne.avecPlusValue
                 text: ligne.avecPlusValue ? Format.montant(ligne.devise,
                                                            ligne.position.plusValueLatente) : ""

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 
-// One label/value row; both texts are shown as given.
+// One label/value row; both texts are shown as given. A long value (it may come from the server)
+// wraps within the row, anywhere if it has no space, instead of running past the card.
 RowLayout {
     id: ligne
 
@@ -12,21 +13,24 @@ RowLayout {
 
     spacing: 12
 
-    Label {
+    Texte {
         objectName: "libelle"
         Layout.fillWidth: true
+        Layout.minimumWidth: Math.min(implicitWidth, ligne.width * 0.4)
         text: ligne.libelle
         color: ThemeOrvalune.texteAttenue
         font.pixelSize: 14
         wrapMode: Text.Wrap
     }
-    Label {
+    Texte {
         objectName: "valeur"
         Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+        Layout.maximumWidth: Math.max(0, ligne.width * 0.6 - ligne.spacing)
         text: ligne.valeur
         color: ThemeOrvalune.texteClair
         font.pixelSize: 14
         font.weight: Font.DemiBold
         horizontalAlignment: Text.AlignRight
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
     }
 }

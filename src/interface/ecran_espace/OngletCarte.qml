@@ -103,7 +103,7 @@ Item {
 
                         RowLayout {
                             Layout.fillWidth: true
-                            Label {
+                            Texte {
                                 Layout.fillWidth: true
                                 text: "ORVALUNE"
                                 color: ThemeOrvalune.or
@@ -118,7 +118,7 @@ Item {
                                 implicitHeight: badge.implicitHeight + 6
                                 radius: 8
                                 color: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.2)
-                                Label {
+                                Texte {
                                     id: badge
                                     anchors.centerIn: parent
                                     text: "GELÉE"
@@ -130,7 +130,7 @@ Item {
                             }
                         }
                         Item { Layout.fillHeight: true }
-                        Label {
+                        Texte {
                             objectName: "numero"
                             font.family: ThemeOrvalune.police
                             Layout.fillWidth: true
@@ -141,8 +141,9 @@ Item {
                             font.letterSpacing: 2
                             fontSizeMode: Text.HorizontalFit
                             minimumPixelSize: 12
+                            elide: Text.ElideRight
                         }
-                        Label {
+                        Texte {
                             objectName: "titulaire"
                             Layout.fillWidth: true
                             text: onglet.present(colonne.c.titulaire)
@@ -185,7 +186,7 @@ Item {
                     color: ThemeOrvalune.surfaceCarte
                     border.width: 1
                     border.color: ThemeOrvalune.filetOr
-                    Label {
+                    Texte {
                         id: avis
                         x: 14
                         y: 14

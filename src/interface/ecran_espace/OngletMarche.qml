@@ -48,7 +48,7 @@ Item {
         readonly property real largeurColonne: Math.min(width - 32, 720)
         readonly property real marge: (width - largeurColonne) / 2
 
-        header: Label {
+        header: Texte {
             objectName: "avisMarche"
             x: liste.marge
             width: liste.largeurColonne

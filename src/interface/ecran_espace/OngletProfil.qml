@@ -55,8 +55,10 @@ Item {
                         implicitHeight: 56
                         radius: 28
                         color: ThemeOrvalune.fondChamp
-                        Label {
+                        Texte {
                             objectName: "initiale"
+                            // The avatar's letter repeats the name beside it.
+                            Accessible.ignored: true
                             anchors.centerIn: parent
                             text: onglet.aProfil ? Format.initiale(onglet.profil.prenom) : ""
                             color: ThemeOrvalune.or
@@ -67,7 +69,7 @@ Item {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label {
+                        Texte {
                             objectName: "prenom"
                             Layout.fillWidth: true
                             text: onglet.aProfil ? onglet.profil.prenom : ""
@@ -76,7 +78,7 @@ Item {
                             font.bold: true
                             elide: Text.ElideRight
                         }
-                        Label {
+                        Texte {
                             objectName: "pieces"
                             Layout.fillWidth: true
                             text: onglet.aProfil ? Format.piecesProfil(onglet.profil.age,
@@ -165,7 +167,7 @@ Item {
                     y: 14
                     width: parent.width - 28
                     spacing: 4
-                    Label {
+                    Texte {
                         objectName: "titreMiseAJour"
                         width: parent.width
                         text: boiteMiseAJour.presente ? onglet.decision.titre : ""
@@ -174,7 +176,7 @@ Item {
                         font.pixelSize: 15
                         wrapMode: Text.Wrap
                     }
-                    Label {
+                    Texte {
                         objectName: "motifMiseAJour"
                         width: parent.width
                         text: boiteMiseAJour.presente ? onglet.decision.motif : ""
@@ -192,7 +194,7 @@ Item {
                 icone: "sortie"
                 onClicked: onglet.sortir()
             }
-            Label {
+            Texte {
                 width: parent.width
                 topPadding: 8
                 text: "ORVALUNE est un simulateur familial. Aucun argent réel, aucun pari, aucune carte réelle. Les soldes et les positions vivent sur le serveur : c’est ce qui garantit qu’un solde affiché est un solde vrai."

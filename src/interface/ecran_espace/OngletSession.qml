@@ -149,7 +149,7 @@ Item {
                             devise: onglet.devise
                         }
                     }
-                    Label {
+                    Texte {
                         objectName: "aucunePosition"
                         width: parent.width
                         visible: colonne.t.positions.length === 0
@@ -174,7 +174,7 @@ Item {
                         libelle: "Impôts simulés payés"
                         valeur: Format.montant(onglet.devise, colonne.t.impotsPayes)
                     }
-                    Label {
+                    Texte {
                         width: parent.width
                         topPadding: 4
                         text: "Les impôts et les commissions sont SIMULÉS. Aucun euro réel n’est prélevé, et rien de ce qui est affiché ici n’a de valeur hors du jeu."

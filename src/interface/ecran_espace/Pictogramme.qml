@@ -11,6 +11,8 @@ Item {
     property color couleur: "white"
     property real taille: 24
 
+    // Decoration: the text or the control beside it says what it means.
+    Accessible.ignored: true
     implicitWidth: taille
     implicitHeight: taille
     // The shape renderer draws no smooth edges by itself; the layer is drawn at the icon's size.

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Orvalune.Theme
 
 // A section heading of a list, shown in capitals.
-Label {
+Texte {
     property string titre
 
     text: titre.toUpperCase()

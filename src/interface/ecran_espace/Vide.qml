@@ -23,7 +23,7 @@ Item {
             taille: 48
             couleur: ThemeOrvalune.texteEstompe
         }
-        Label {
+        Texte {
             objectName: "explication"
             Layout.fillWidth: true
             text: vide.explication

@@ -42,6 +42,13 @@ TestCase {
         tryCompare(espace.etat, "chargement", false, 10000)
     }
 
+    // A reload run to its end: whatever the screen sent before it has reached the server by then,
+    // so that a test can check what was not sent without waiting for a guessed delay.
+    function barriere(espace) {
+        espace.etat.actualiser()
+        attendreChargement(espace)
+    }
+
     function choisirOnglet(espace, index) {
         var bouton = findChild(espace, "onglet" + index)
         verify(bouton)
@@ -101,10 +108,31 @@ TestCase {
                 compare(autre.choisi, i === j)
             }
         }
-        // Choosing a tab never asks the server.
-        wait(50)
-        compare(Banc.nombreRequetes(), requetes)
+        // Choosing a tab never asks the server: only the reload's three requests arrive.
+        barriere(espace)
+        compare(Banc.nombreRequetes(), requetes + 3)
         compare(findChild(espace, "actualiser").Accessible.name, "Actualiser")
+    }
+
+    // A server's sentence is text, never markup: a tag shows as typed, and the banner keeps one
+    // line per failure even when a line carries a tag.
+    function test_bandeauTexteBrut() {
+        Banc.repondre("/api/etat", Donnees.texte({ message: "<b>gelee</b>" }), 503)
+        Banc.repondre("/api/marche", Donnees.texte({ message: "Le marché dort." }), 503)
+        var espace = creer()
+        attendreChargement(espace)
+        var bandeau = findChild(espace, "bandeau")
+        compare(bandeau.erreur, "Ma session : <b>gelee</b>\nLe marché : Le marché dort.")
+        var texte = findChild(bandeau, "texteBandeau")
+        compare(texte.textFormat, Text.PlainText)
+        compare(texte.text, bandeau.erreur)
+        compare(texte.lineCount, 2)
+        // The tag's letters take their room: they are drawn, not read as markup.
+        var mesure = Qt.createQmlObject("import QtQuick; Text { text: \"Ma session : gelee\" }",
+                                        scene)
+        mesure.font = texte.font
+        verify(texte.contentWidth > mesure.contentWidth, texte.contentWidth + " ≤ " + mesure.contentWidth)
+        mesure.destroy()
     }
 
     function test_bandeauDUnEchec() {
@@ -188,7 +216,7 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(dialogue, "visible", false)
 
-        wait(100)
+        barriere(espace)
         compare(Banc.nombreRequetesVers("/api/deconnexion"), 0)
         compare(ouverture.etape, etape)
         compare(espace.etat.onglet, 3)

@@ -91,6 +91,30 @@ Item {
             compare(findChild(onglet, "badgeGelee").visible, donnee.gelee)
         }
 
+        // Texts of the server that are too long for the card wrap or elide inside it, and a tag
+        // in them shows as typed.
+        function test_valeursLongues() {
+            var longue = "gelee<b>" + "x".repeat(200) + "</b>"
+            var onglet = ouvrir({ carte: { etat: longue, titulaire: "Camille " + "Martin".repeat(40),
+                                           numero_masque: "**** ".repeat(30) + "4821" } })
+            var face = findChild(onglet, "faceCarte")
+            var ligne = findChild(onglet, "etatCarte")
+            var valeur = findChild(ligne, "valeur")
+            compare(valeur.text, longue)
+            compare(valeur.textFormat, Text.PlainText)
+            tryVerify(function() { return valeur.lineCount > 1 }, 5000, "la valeur ne passe pas à la ligne")
+            verify(valeur.x >= 0 && valeur.x + valeur.width <= ligne.width + 0.5,
+                   valeur.x + " + " + valeur.width + " > " + ligne.width)
+            verify(valeur.contentWidth <= valeur.width + 0.5, valeur.contentWidth)
+            verify(findChild(ligne, "libelle").width > 0)
+            for (var nom of ["titulaire", "numero"]) {
+                var texte = findChild(onglet, nom)
+                verify(texte.truncated || texte.contentWidth <= texte.width + 0.5, nom)
+                var droite = texte.mapToItem(face, texte.width, 0).x
+                verify(droite <= face.width, nom + " : " + droite + " > " + face.width)
+            }
+        }
+
         function test_echec() {
             var onglet = ouvrir({ message: "Carte indisponible" }, 500)
             var vide = findChild(onglet, "vide")

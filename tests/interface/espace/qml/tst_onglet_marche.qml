@@ -108,11 +108,13 @@ Item {
                     nombre += enfants[i].hasOwnProperty("sens") ? 1 : 0
                 return nombre
             }
-            verify(lignesCreees() > 0 && lignesCreees() < 40, lignesCreees())
+            // The list lays its rows out on its next polish, which a busy machine may delay.
+            tryVerify(function() { return lignesCreees() > 0 }, 5000, "aucune ligne créée")
+            verify(lignesCreees() < 40, lignesCreees())
             liste.positionViewAtEnd()
-            wait(50)
+            tryVerify(function() { return liste.itemAtIndex(4999) !== null }, 5000,
+                      "dernière ligne absente")
             var derniere = liste.itemAtIndex(4999)
-            verify(derniere)
             compare(findChild(derniere, "nom").text, "G4999")
             compare(findChild(derniere, "prix").text, "4999.00")
             verify(lignesCreees() > 0 && lignesCreees() < 40, lignesCreees())

@@ -1,0 +1,18 @@
+import QtQuick
+import Orvalune.Theme
+
+// The ring drawn around a control of the espace while it holds the focus from the keyboard (not
+// after a tap or a click, where it would only be noise). A child of the control it rings.
+Rectangle {
+    // The control's corner radius; the ring follows it a little outside.
+    property real rayon: ThemeOrvalune.rayonBouton
+
+    anchors.fill: parent
+    anchors.margins: -3
+    z: 10
+    visible: parent.visualFocus === true
+    radius: rayon + 3
+    color: "transparent"
+    border.width: 2
+    border.color: ThemeOrvalune.orClair
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+import Orvalune.Theme
+import Orvalune.EcranEspace
+
+// A text button of a dialog of the espace: gold text on nothing, 48 high for a finger. Enter and
+// the accessibility Press action (which Qt 6.4 leaves doing nothing) act as a click.
+Button {
+    id: bouton
+
+    property color couleur: ThemeOrvalune.orClair
+
+    function activer() {
+        if (enabled)
+            clicked()
+    }
+
+    Accessible.name: text
+    Accessible.onPressAction: activer()
+    Keys.onReturnPressed: activer()
+    Keys.onEnterPressed: activer()
+    flat: true
+    implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
+    implicitWidth: Math.max(64, implicitContentWidth + leftPadding + rightPadding)
+    topInset: 0
+    bottomInset: 0
+
+    contentItem: Texte {
+        // The button already says it.
+        Accessible.ignored: true
+        text: bouton.text
+        color: bouton.couleur
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    AnneauFocus {}
+}

@@ -1,0 +1,392 @@
+// The connected espace in a real window, as assistive technologies and the keyboard reach it:
+// what QAccessible exposes for each control (name, role, state, actions), what its actions do
+// (checked against the loopback HTTPS test server's record of requests), and the keys.
+//
+// Offscreen, Qt has no platform accessibility: QAccessible::isActive() stays false, and the
+// controls then mirror neither their text nor their checked state into what assistive
+// technologies read; the espace sets both itself, so the table holds there too. With
+// ORVALUNE_ACCES_ACTIF set, the test runs under a real AT-SPI bridge (see CMakeLists.txt) and
+// first waits for accessibility to be active, so the same table is checked as Orca would see it.
+
+#include "client_orvalune.h"
+#include "ouverture.h"
+#include "pilote.h"
+#include "serveur_test.h"
+
+#include <QAccessible>
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace orvalune;
+using namespace orvalune::test;
+
+Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
+
+namespace {
+
+const QByteArray etat = R"({
+    "profil": {"id": "m1", "prenom": "Camille", "age": 12, "devise_affichage": "EUR"},
+    "pouvoirs": {"administrateur": false, "mineur": true, "role": "enfant"},
+    "bord": {"capitaux": 12500, "capital_depart": 10000, "liquidites": 2500,
+             "valeur_positions": 10000, "capital_max": 1000000,
+             "positions": [{"symbole": "AIR", "nom": "Airvane", "quantite": 10, "valeur": 6000}]}})";
+const QByteArray marche =
+    R"({"instruments": [{"symbole": "AIR", "nom": "Airvane", "prix": 12.5, "variation": 1.5}]})";
+const QByteArray carte = R"({"carte": {"numero_masque": "**** 4821", "titulaire": "camille",
+    "plafond": 500, "etat": "active"}})";
+
+// The application window's dress around the espace, as the application root gives it.
+const QByteArray fenetreQml = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvalune.EcranEspace
+import Orvalune.Theme
+
+ApplicationWindow {
+    id: fenetre
+    required property var ouverture
+    width: 360
+    height: 740
+    visible: true
+    font.family: ThemeOrvalune.police
+    font.pixelSize: 14
+    Material.theme: Material.Dark
+    Material.accent: ThemeOrvalune.or
+    Material.background: ThemeOrvalune.bleuNuit
+    Material.foreground: ThemeOrvalune.texteClair
+
+    EspaceConnecte {
+        objectName: "espace"
+        anchors.fill: parent
+        ouverture: fenetre.ouverture
+    }
+}
+)";
+
+QAccessibleInterface *interfaceDe(QQuickItem *element)
+{
+    return element ? QAccessible::queryAccessibleInterface(element) : nullptr;
+}
+
+// Every interface under `racine`, depth first.
+void parcourir(QAccessibleInterface *racine, const std::function<void(QAccessibleInterface *)> &f)
+{
+    for (int i = 0; i < racine->childCount(); ++i) {
+        if (QAccessibleInterface *enfant = racine->child(i)) {
+            f(enfant);
+            parcourir(enfant, f);
+        }
+    }
+}
+
+} // namespace
+
+class TestAccesEspace : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ServeurTest> m_serveur;
+    std::unique_ptr<QTemporaryDir> m_donnees;
+    std::unique_ptr<ClientOrvalune> m_client;
+    std::unique_ptr<Ouverture> m_ouverture;
+    std::unique_ptr<QQmlApplicationEngine> m_moteur;
+    QQuickWindow *m_fenetre = nullptr;
+    QObject *m_etat = nullptr;
+
+    [[nodiscard]] Pilote pilote() const { return Pilote(m_fenetre); }
+
+    QQuickItem *element(const QString &nom) const { return pilote().attendreElement(nom); }
+
+    qsizetype requetesVers(const QByteArray &chemin) const
+    {
+        qsizetype nombre = 0;
+        for (const RequeteRecue &requete : m_serveur->requetes())
+            nombre += requete.chemin == chemin ? 1 : 0;
+        return nombre;
+    }
+
+    // Presses through the accessibility action, as a screen reader does.
+    static bool presser(QQuickItem *element)
+    {
+        QAccessibleInterface *acces = interfaceDe(element);
+        if (!acces || !acces->actionInterface() ||
+            !acces->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::pressAction()))
+            return false;
+        acces->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        return true;
+    }
+
+    bool ouvrirDialogue()
+    {
+        m_etat->setProperty("onglet", 3);
+        auto *dialogue = m_fenetre->findChild<QObject *>(u"confirmationSortie"_s);
+        return dialogue && presser(element(u"seDeconnecter"_s)) &&
+               QTest::qWaitFor([&] { return dialogue->property("opened").toBool(); });
+    }
+
+    [[nodiscard]] bool dialogueOuvert() const
+    {
+        return m_fenetre->findChild<QObject *>(u"confirmationSortie"_s)
+            ->property("visible")
+            .toBool();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(u"Material"_s);
+        QFont police(u"DejaVu Sans"_s);
+        police.setPixelSize(14);
+        QGuiApplication::setFont(police);
+        if (qEnvironmentVariableIsSet("ORVALUNE_ACCES_ACTIF")) {
+            // The AT-SPI bridge turns on once the accessibility bus has registered.
+            QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 20000);
+        } else {
+            // Offscreen this only tells the controls that exist; it cannot make isActive() true.
+            QAccessible::setActive(true);
+        }
+    }
+
+    void init()
+    {
+        m_serveur = std::make_unique<ServeurTest>();
+        m_serveur->repondre("GET", "/api/etat", Reponse::json(etat));
+        m_serveur->repondre("GET", "/api/marche", Reponse::json(marche));
+        m_serveur->repondre("GET", "/api/carte", Reponse::json(carte));
+        m_serveur->repondre("POST", "/api/deconnexion", Reponse::json("{}"));
+        m_donnees = std::make_unique<QTemporaryDir>();
+        ConfigurationClient configuration;
+        configuration.adresseBase = m_serveur->adresseBase();
+        configuration.autoritesSupplementaires = ServeurTest::autorite();
+        configuration.dossierDonnees = m_donnees->path();
+        m_client = std::make_unique<ClientOrvalune>(configuration);
+        m_ouverture = std::make_unique<Ouverture>(m_client.get());
+
+        m_moteur = std::make_unique<QQmlApplicationEngine>();
+        m_moteur->addImportPath(u"qrc:/"_s);
+        m_moteur->setInitialProperties(
+            {{u"ouverture"_s, QVariant::fromValue<QObject *>(m_ouverture.get())}});
+        m_moteur->loadData(fenetreQml);
+        QVERIFY(!m_moteur->rootObjects().isEmpty());
+        m_fenetre = qobject_cast<QQuickWindow *>(m_moteur->rootObjects().constFirst());
+        QVERIFY(m_fenetre);
+        m_fenetre->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_fenetre));
+        m_etat = m_fenetre->findChild<QObject *>(u"etatEspace"_s);
+        QVERIFY(m_etat);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_etat->property("chargement").toBool(), 10000);
+        QCOMPARE(m_serveur->nombreRequetes(), 3);
+    }
+
+    void cleanup()
+    {
+        m_moteur.reset();
+        m_fenetre = nullptr;
+        m_etat = nullptr;
+        m_ouverture.reset();
+        m_client.reset();
+        m_serveur.reset();
+        m_donnees.reset();
+    }
+
+    // What a screen reader reads for each control, and that a finger can hit it.
+    void controles_data()
+    {
+        QTest::addColumn<int>("onglet");
+        QTest::addColumn<bool>("dialogue");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<int>("role");
+
+        const int pageTab = QAccessible::PageTab;
+        const int bouton = QAccessible::Button;
+        QTest::addRow("onglet Ma session")
+            << 0 << false << u"onglet0"_s << u"Ma session"_s << pageTab;
+        QTest::addRow("onglet Marché") << 0 << false << u"onglet1"_s << u"Marché"_s << pageTab;
+        QTest::addRow("onglet Ma carte") << 0 << false << u"onglet2"_s << u"Ma carte"_s << pageTab;
+        QTest::addRow("onglet Profil") << 0 << false << u"onglet3"_s << u"Profil"_s << pageTab;
+        QTest::addRow("actualiser") << 0 << false << u"actualiser"_s << u"Actualiser"_s << bouton;
+        QTest::addRow("se déconnecter")
+            << 3 << false << u"seDeconnecter"_s << u"Se déconnecter"_s << bouton;
+        QTest::addRow("annuler") << 3 << true << u"annulerSortie"_s << u"Annuler"_s << bouton;
+        QTest::addRow("confirmer")
+            << 3 << true << u"confirmerSortie"_s << u"Se déconnecter"_s << bouton;
+    }
+
+    void controles()
+    {
+        QFETCH(int, onglet);
+        QFETCH(bool, dialogue);
+        QFETCH(QString, nom);
+        QFETCH(QString, texte);
+        QFETCH(int, role);
+
+        m_etat->setProperty("onglet", onglet);
+        if (dialogue)
+            QVERIFY(ouvrirDialogue());
+        QQuickItem *controle = element(nom);
+        QVERIFY(controle);
+        QAccessibleInterface *acces = interfaceDe(controle);
+        QVERIFY(acces);
+        QCOMPARE(acces->text(QAccessible::Name), texte);
+        QCOMPARE(int(acces->role()), role);
+        QVERIFY(!acces->state().invisible);
+        QVERIFY(!acces->state().disabled);
+        QVERIFY(acces->actionInterface());
+        QVERIFY2(acces->actionInterface()->actionNames().contains(
+                     QAccessibleActionInterface::pressAction()),
+                 qPrintable(acces->actionInterface()->actionNames().join(u',')));
+        // Read once: nothing inside the control repeats its name.
+        parcourir(acces, [&](QAccessibleInterface *enfant) {
+            QVERIFY2(enfant->text(QAccessible::Name) != texte,
+                     enfant->object()->metaObject()->className());
+        });
+        // A finger's target.
+        QVERIFY2(controle->width() >= 48 && controle->height() >= 48,
+                 qPrintable(u"%1 × %2"_s.arg(controle->width()).arg(controle->height())));
+        QVERIFY(controle->activeFocusOnTab());
+    }
+
+    // Decorations stay out of what assistive technologies walk through, and no text is read
+    // twice by an item and one of its own.
+    void arbre()
+    {
+        for (int onglet = 0; onglet < 4; ++onglet) {
+            m_etat->setProperty("onglet", onglet);
+            QAccessibleInterface *racine = QAccessible::queryAccessibleInterface(m_fenetre);
+            QVERIFY(racine);
+            parcourir(racine, [&](QAccessibleInterface *acces) {
+                const QByteArray classe = acces->object()->metaObject()->className();
+                QVERIFY2(!classe.startsWith("Pictogramme") && !classe.startsWith("AnneauFocus"),
+                         classe.constData());
+                const QString nom = acces->text(QAccessible::Name);
+                if (nom.isEmpty())
+                    return;
+                parcourir(acces, [&](QAccessibleInterface *dedans) {
+                    QVERIFY2(dedans->text(QAccessible::Name) != nom, qPrintable(nom));
+                });
+            });
+        }
+    }
+
+    // The tabs say which one is shown, and pressing one shows its page.
+    void ongletsParAccessibilite()
+    {
+        const QStringList pages = {u"ongletSession"_s, u"ongletMarche"_s, u"ongletCarte"_s,
+                                   u"ongletProfil"_s};
+        for (int i : {2, 1, 3, 0}) {
+            QVERIFY(presser(element(u"onglet%1"_s.arg(i))));
+            QTRY_COMPARE(m_etat->property("onglet").toInt(), i);
+            for (int j = 0; j < 4; ++j) {
+                const QAccessible::State etat = interfaceDe(element(u"onglet%1"_s.arg(j)))->state();
+                QVERIFY(etat.checkable);
+                QCOMPARE(bool(etat.checked), i == j);
+                QCOMPARE(bool(etat.selected), i == j);
+                QCOMPARE(pilote().element(pages[j]) != nullptr, i == j);
+            }
+        }
+        // Choosing a tab never asks the server.
+        QCOMPARE(m_serveur->nombreRequetes(), 3);
+    }
+
+    void actualiserParAccessibilite()
+    {
+        QVERIFY(presser(element(u"actualiser"_s)));
+        QVERIFY(m_serveur->attendreRequetes(6));
+        QCOMPARE(requetesVers("/api/etat"), 2);
+        QCOMPARE(requetesVers("/api/marche"), 2);
+        QCOMPARE(requetesVers("/api/carte"), 2);
+    }
+
+    void sortieParAccessibilite()
+    {
+        QVERIFY(ouvrirDialogue());
+        QVERIFY(presser(element(u"annulerSortie"_s)));
+        QTRY_VERIFY(!dialogueOuvert());
+        QVERIFY(ouvrirDialogue());
+        QVERIFY(presser(element(u"confirmerSortie"_s)));
+        QVERIFY(m_serveur->attendreRequetes(4));
+        QCOMPARE(requetesVers("/api/deconnexion"), 1);
+        QTRY_VERIFY(!dialogueOuvert());
+    }
+
+    // The keyboard starts on the tab shown; the arrows move along the tab bar.
+    void clavierOnglets()
+    {
+        QTRY_COMPARE(m_fenetre->activeFocusItem(), element(u"onglet0"_s));
+        pilote().touche(Qt::Key_Right);
+        QCOMPARE(m_etat->property("onglet").toInt(), 1);
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"onglet1"_s));
+        QVERIFY(element(u"onglet1"_s)->property("visualFocus").toBool());
+        pilote().touche(Qt::Key_Right);
+        pilote().touche(Qt::Key_Right);
+        pilote().touche(Qt::Key_Right);
+        QCOMPARE(m_etat->property("onglet").toInt(), 3);
+        pilote().touche(Qt::Key_Left);
+        QCOMPARE(m_etat->property("onglet").toInt(), 2);
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"onglet2"_s));
+        // Tab reaches the page's controls; Enter and Space act like a click.
+        m_etat->setProperty("onglet", 3);
+        element(u"seDeconnecter"_s)->forceActiveFocus(Qt::TabFocusReason);
+        pilote().touche(Qt::Key_Return);
+        QTRY_COMPARE(m_fenetre->activeFocusItem(), element(u"annulerSortie"_s));
+        pilote().touche(Qt::Key_Space);
+        QTRY_VERIFY(!dialogueOuvert());
+    }
+
+    void clavierActualiser_data()
+    {
+        QTest::addColumn<QKeyCombination>("touche");
+        QTest::addRow("F5") << QKeyCombination(Qt::Key_F5);
+        QTest::addRow("Ctrl+R") << QKeyCombination(Qt::ControlModifier, Qt::Key_R);
+        QTest::addRow("Entrée sur Actualiser") << QKeyCombination(Qt::Key_Return);
+    }
+
+    void clavierActualiser()
+    {
+        QFETCH(QKeyCombination, touche);
+        if (touche.key() == Qt::Key_Return)
+            element(u"actualiser"_s)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_fenetre, touche.key(), touche.keyboardModifiers());
+        QVERIFY(m_serveur->attendreRequetes(6));
+        QTRY_VERIFY(!m_etat->property("chargement").toBool());
+        QCOMPARE(m_serveur->nombreRequetes(), 6);
+    }
+
+    // Escape closes the logout dialog without an answer; F5 does not reload behind it.
+    void clavierEchap()
+    {
+        QVERIFY(ouvrirDialogue());
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"annulerSortie"_s));
+        QVERIFY(element(u"annulerSortie"_s)->property("visualFocus").toBool());
+        QTest::keyClick(m_fenetre, Qt::Key_F5);
+        QTest::keyClick(m_fenetre, Qt::Key_Escape);
+        QTRY_VERIFY(!dialogueOuvert());
+        // A reload run to its end: had anything been sent before, it has arrived by then.
+        QTest::keyClick(m_fenetre, Qt::Key_F5);
+        QVERIFY(m_serveur->attendreRequetes(6));
+        QTRY_VERIFY(!m_etat->property("chargement").toBool());
+        QCOMPARE(m_serveur->nombreRequetes(), 6);
+        QCOMPARE(requetesVers("/api/deconnexion"), 0);
+    }
+};
+
+QTEST_MAIN(TestAccesEspace)
+#include "tst_acces_espace.moc"
