@@ -27,6 +27,7 @@ Rectangle {
     Layout.bottomMargin: 16
     Accessible.role: style === "erreur" ? Accessible.AlertMessage : Accessible.StaticText
     Accessible.name: texte
+    Accessible.ignored: style === ""
 
     RowLayout {
         id: ligne
@@ -42,9 +43,9 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
         }
 
+        // The banner carries the text for assistive technology.
         Texte {
             objectName: "texteBandeau"
-            // The banner itself carries the text for assistive technologies.
             Accessible.ignored: true
             text: bandeau.texte
             color: bandeau.couleur
