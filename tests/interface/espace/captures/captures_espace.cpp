@@ -6,7 +6,8 @@
 //
 // Starts the demo server in-process and opens FAMILLE-DEMO twice: as Camille (a parent; no update
 // on offer) and as Léo (a minor with a frozen card; an update on offer). Writes
-// <dossier>/telephone/espace-<membre>-<n>-<onglet>.png and the same under <dossier>/portable/.
+// <dossier>/telephone/espace-<membre>-<n>-<onglet>.png and the same under <dossier>/portable/
+// (5-clavier: the focus ring where the keyboard stands).
 
 #include "ouverture.h"
 #include "serveur_demo_en_cours.h"
@@ -16,6 +17,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -43,6 +45,21 @@ bool capturer(QQuickWindow *fenetre, const QString &chemin)
     }
     std::printf("%s\n", qPrintable(chemin));
     return true;
+}
+
+// The visible item of that objectName under `racine` (a Repeater's rows are no QObject children).
+QQuickItem *element(QQuickItem *racine, const QString &nom)
+{
+    if (!racine || !racine->isVisible())
+        return nullptr;
+    if (racine->objectName() == nom)
+        return racine;
+    const QList<QQuickItem *> enfants = racine->childItems();
+    for (QQuickItem *enfant : enfants) {
+        if (QQuickItem *trouve = element(enfant, nom))
+            return trouve;
+    }
+    return nullptr;
 }
 
 // Opens the espace as `membre` (its id) with `code`, then photographs it at both sizes.
@@ -122,6 +139,11 @@ bool capturerMembre(const QString &dossier, const QString &membre, const QString
                                                onglets.at(onglet) + QStringLiteral(".png")) &&
                          reussi;
             }
+            // The focus ring, as the keyboard's Tab leaves it on the logout button.
+            if (QQuickItem *bouton =
+                    element(fenetre->contentItem(), QStringLiteral("seDeconnecter")))
+                bouton->forceActiveFocus(Qt::TabFocusReason);
+            reussi = capturer(fenetre, base + QStringLiteral("5-clavier.png")) && reussi;
             QMetaObject::invokeMethod(espace, "sortir");
             reussi = capturer(fenetre, base + QStringLiteral("4-sortie.png")) && reussi;
         }

@@ -220,8 +220,8 @@ Item {
             var avant = Banc.nombreRequetes()
             mouseDrag(liste, liste.width / 2, 40, 0, 300)
             tryVerify(function () { return Banc.nombreRequetes() === avant + 3 }, 10000)
-            // The indicator stays while the reload runs, over the previous dashboard.
-            wait(300)
+            // The indicator stays while the reload runs (the server holds it), over the previous
+            // dashboard.
             compare(indicateur.visible, true)
             compare(indicateur.actif, true)
             compare(findChild(onglet, "tableauDeBord"), liste)
