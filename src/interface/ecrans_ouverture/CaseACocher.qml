@@ -12,6 +12,8 @@ CheckBox {
     property string note
 
     padding: 6
+    // A click leaves the keyboard in the code field; Tab still reaches the box.
+    focusPolicy: Qt.TabFocus
     spacing: 12
     implicitHeight: Math.max(ThemeOrvalune.cibleTactile,
                              implicitContentHeight + topPadding + bottomPadding)

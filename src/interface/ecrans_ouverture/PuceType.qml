@@ -25,6 +25,8 @@ T.RadioButton {
     checked: choisie
     autoExclusive: false
     indicator: null
+    // A click leaves the keyboard in the code field; Tab still reaches every chip.
+    focusPolicy: Qt.TabFocus
     Accessible.name: text
     // The default toggle of a radio button would untick the chosen one: both actions do what a
     // tap does.

@@ -22,6 +22,9 @@ AbstractButton {
     implicitWidth: 74
     implicitHeight: 60
     enabled: active
+    // A click leaves the keyboard where it was (on the keypad, where Enter sends the code);
+    // Tab still reaches every key.
+    focusPolicy: Qt.TabFocus
     font.family: ThemeOrvalune.police
     font.pixelSize: 26
     font.weight: ThemeOrvalune.graisseDemi

@@ -504,7 +504,9 @@ void TestAcces::clavierDuDebutALaFin()
     QCOMPARE(points->property("saisis").toInt(), 3);
     // Too short: Enter sends nothing.
     pilote.touche(Qt::Key_Enter);
-    for (const Qt::Key touche : {Qt::Key_8, Qt::Key_9, Qt::Key_0})
+    // A key clicked with the mouse leaves the keyboard on the keypad, where Enter sends.
+    QVERIFY(pilote.cliquer(u"touche8"_s));
+    for (const Qt::Key touche : {Qt::Key_9, Qt::Key_0})
         pilote.touche(touche);
     QCOMPARE(points->property("saisis").toInt(), 6);
     pilote.touche(Qt::Key_Return);
