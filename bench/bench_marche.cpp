@@ -9,6 +9,7 @@
 //
 //   bench_marche [nombre d'instruments]   (10000 by default)
 
+#include "application_orvalune.h"
 #include "etat_espace_connecte.h"
 #include "modele_instruments.h"
 #include "ouverture.h"
@@ -217,9 +218,7 @@ int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    QFont police(QStringLiteral("DejaVu Sans"));
-    police.setPixelSize(14);
-    QGuiApplication::setFont(police);
+    orvalune::ApplicationOrvalune::installerPolices();
 
     const int nombre = std::max(1, QGuiApplication::arguments().value(1).toInt());
     const int taille = QGuiApplication::arguments().size() > 1 ? nombre : 10000;

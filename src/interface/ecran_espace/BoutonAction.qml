@@ -44,7 +44,7 @@ Button {
             text: bouton.text
             color: ThemeOrvalune.orClair
             font.pixelSize: 15
-            font.weight: Font.DemiBold
+            font.weight: ThemeOrvalune.graisseDemi
         }
     }
     background: Rectangle {

@@ -31,7 +31,7 @@ Button {
         text: bouton.text
         color: bouton.couleur
         font.pixelSize: 15
-        font.weight: Font.DemiBold
+        font.weight: ThemeOrvalune.graisseDemi
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

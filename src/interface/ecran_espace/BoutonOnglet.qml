@@ -66,7 +66,7 @@ TabButton {
             text: bouton.text
             color: bouton.choisi ? ThemeOrvalune.texteClair : ThemeOrvalune.texteAttenue
             font.pixelSize: 12
-            font.weight: bouton.choisi ? Font.DemiBold : Font.Normal
+            font.weight: bouton.choisi ? ThemeOrvalune.graisseDemi : Font.Normal
         }
     }
 }

@@ -27,7 +27,7 @@ Cadre {
         text: Format.montant(chiffre.devise, chiffre.valeur)
         color: ThemeOrvalune.cremeTitre
         font.pixelSize: 32
-        font.weight: Font.Black
+        font.weight: ThemeOrvalune.graisseExtra
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 18
     }

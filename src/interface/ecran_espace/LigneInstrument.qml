@@ -35,7 +35,7 @@ Cadre {
                 text: ligne.nom
                 color: ThemeOrvalune.texteClair
                 font.pixelSize: 15
-                font.weight: Font.DemiBold
+                font.weight: ThemeOrvalune.graisseDemi
                 elide: Text.ElideRight
             }
             Texte {

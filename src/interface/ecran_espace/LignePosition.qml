@@ -27,7 +27,7 @@ Cadre {
                 text: ligne.position.titre
                 color: ThemeOrvalune.texteClair
                 font.pixelSize: 15
-                font.weight: Font.DemiBold
+                font.weight: ThemeOrvalune.graisseDemi
                 elide: Text.ElideRight
             }
             Texte {

@@ -29,7 +29,7 @@ RowLayout {
         text: ligne.valeur
         color: ThemeOrvalune.texteClair
         font.pixelSize: 14
-        font.weight: Font.DemiBold
+        font.weight: ThemeOrvalune.graisseDemi
         horizontalAlignment: Text.AlignRight
         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
     }

@@ -8,6 +8,7 @@
 // ORVALUNE_ACCES_ACTIF set, the test runs under a real AT-SPI bridge (see CMakeLists.txt) and
 // first waits for accessibility to be active, so the same table is checked as Orca would see it.
 
+#include "application_orvalune.h"
 #include "client_orvalune.h"
 #include "ouverture.h"
 #include "pilote.h"
@@ -152,9 +153,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QQuickStyle::setStyle(u"Material"_s);
-        QFont police(u"DejaVu Sans"_s);
-        police.setPixelSize(14);
-        QGuiApplication::setFont(police);
+        orvalune::ApplicationOrvalune::installerPolices();
         if (qEnvironmentVariableIsSet("ORVALUNE_ACCES_ACTIF")) {
             // The AT-SPI bridge turns on once the accessibility bus has registered.
             QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 20000);

@@ -1,5 +1,7 @@
 // Qt Quick tests of the connected espace, offscreen, against the loopback HTTPS test server.
 
+#include "application_orvalune.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -18,9 +20,7 @@ public Q_SLOTS:
     void applicationAvailable()
     {
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        QFont police(QStringLiteral("DejaVu Sans"));
-        police.setPixelSize(14);
-        QGuiApplication::setFont(police);
+        orvalune::ApplicationOrvalune::installerPolices();
     }
     void qmlEngineAvailable(QQmlEngine *moteur)
     {

@@ -9,6 +9,7 @@
 // <dossier>/telephone/espace-<membre>-<n>-<onglet>.png and the same under <dossier>/portable/
 // (5-clavier: the focus ring where the keyboard stands).
 
+#include "application_orvalune.h"
 #include "ouverture.h"
 #include "serveur_demo_en_cours.h"
 
@@ -157,9 +158,7 @@ int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    QFont police(QStringLiteral("DejaVu Sans"));
-    police.setPixelSize(14);
-    QGuiApplication::setFont(police);
+    orvalune::ApplicationOrvalune::installerPolices();
 
     const QString dossier = application.arguments().value(1, QStringLiteral("captures"));
     const bool camille = capturerMembre(dossier, QStringLiteral("camille"), QStringLiteral("2468"),
