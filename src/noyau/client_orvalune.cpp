@@ -71,6 +71,16 @@ QString texteTeteIllisible()
     return QStringLiteral("Réponse illisible du serveur (en-tête illisible).");
 }
 
+QString texteDecompression()
+{
+    return QStringLiteral("Réponse illisible du serveur (décompression impossible).");
+}
+
+QString texteMorceaux()
+{
+    return QStringLiteral("Réponse illisible du serveur (découpage en morceaux invalide).");
+}
+
 QString texteReponseInattendue(int statut)
 {
     return QStringLiteral("Le serveur a donné une réponse inattendue (%1).").arg(statut);
@@ -120,6 +130,9 @@ ErreurApi convertir(QNetworkReply::NetworkError erreur, const QString &texte, Ph
         return ErreurApi(textePasDeConnexion(texte));
     case QNetworkReply::OperationCanceledError:
         return ErreurApi(texteFerme());
+    // Qt's code for a body it could not decompress (or that expands suspiciously much).
+    case QNetworkReply::UnknownContentError:
+        return ErreurApi(texteDecompression());
     default:
         break;
     }
@@ -598,6 +611,11 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
             continue;
         }
 
+        // Qt 6.4 takes a chunk size it cannot read ("zz", "-5") for the last chunk and reports
+        // a complete, empty answer: a chunked answer without a single byte is not trusted.
+        if (surveillance->corps.isEmpty() &&
+            reponse->rawHeader("Transfer-Encoding").toLower().contains("chunked"))
+            throw ErreurApi(texteMorceaux());
         ResultatDecodage decodage = decoderJson(surveillance->corps);
         surveillance->corps.clear();
         if (!decodage.valeur)
