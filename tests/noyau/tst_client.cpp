@@ -327,9 +327,10 @@ private Q_SLOTS:
         QTest::addRow("NUL seul") << 200 << QByteArray("\0", 1) << texteDe(pasDuJson);
         // Copying such a tree would overflow the stack: refused while parsing.
         QTest::addRow("60 000 listes imbriquées")
-            << 200 << QByteArray(60000, '[') << texteDe(pasDuJson);
+            << 200 << QByteArray(60000, '[') + QByteArray(60000, ']') << texteDe(pasDuJson);
         QTest::addRow("100 000 objets imbriqués")
-            << 200 << QByteArray(R"({"a":)").repeated(100000) << texteDe(pasDuJson);
+            << 200 << QByteArray(R"({"a":)").repeated(100000) + '1' + QByteArray(100000, '}')
+            << texteDe(pasDuJson);
         QTest::addRow("un niveau de trop") << 200
                                            << QByteArray(profondeurJsonMaximum + 1, '[') +
                                                   QByteArray(profondeurJsonMaximum + 1, ']')
