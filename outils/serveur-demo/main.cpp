@@ -7,11 +7,31 @@
 #include <httplib.h>
 #include <iostream>
 #include <memory>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace orvalune::demo;
+
+namespace {
+
+// False when the loopback has no IPv6 address (IPv6 turned off): then 127.0.0.1 alone is served.
+bool bouclageIpv6()
+{
+    const int prise = socket(AF_INET6, SOCK_STREAM, 0);
+    if (prise < 0)
+        return false;
+    sockaddr_in6 adresse{};
+    adresse.sin6_family = AF_INET6;
+    adresse.sin6_addr = in6addr_loopback;
+    const bool lie = bind(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) == 0;
+    close(prise);
+    return lie;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -68,6 +88,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const bool ipv6Servi = bouclageIpv6();
     int port = -1;
     if (options.port == 0) {
         // A port free on 127.0.0.1 may be taken on ::1: try a few.
@@ -75,7 +96,7 @@ int main(int argc, char **argv)
             const int libre = ipv4->bind_to_any_port("127.0.0.1");
             if (libre <= 0)
                 break;
-            if (ipv6->bind_to_port("::1", libre)) {
+            if (!ipv6Servi || ipv6->bind_to_port("::1", libre)) {
                 port = libre;
             } else {
                 ipv4 = nouveau();
@@ -83,7 +104,7 @@ int main(int argc, char **argv)
             }
         }
     } else if (ipv4->bind_to_port("127.0.0.1", options.port) &&
-               ipv6->bind_to_port("::1", options.port)) {
+               (!ipv6Servi || ipv6->bind_to_port("::1", options.port))) {
         port = options.port;
     }
     if (port <= 0) {
@@ -92,11 +113,14 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    bool reussiIpv6 = false;
-    std::thread filIpv6([&ipv6, &reussiIpv6] { reussiIpv6 = ipv6->listen_after_bind(); });
-    // stop() is ignored until a loop runs: the signal must find both running.
-    while (!ipv6->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    bool reussiIpv6 = true;
+    std::thread filIpv6;
+    if (ipv6Servi) {
+        filIpv6 = std::thread([&ipv6, &reussiIpv6] { reussiIpv6 = ipv6->listen_after_bind(); });
+        // stop() is ignored until a loop runs: the signal must find both running.
+        while (!ipv6->is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::thread([&ipv4, &ipv6, signaux] {
         int signal = 0;
         sigwait(&signaux, &signal);
@@ -108,7 +132,9 @@ int main(int argc, char **argv)
 
     std::cout << "Serveur de démonstration : https://localhost:" << port << std::endl;
     const bool reussiIpv4 = ipv4->listen_after_bind();
-    ipv6->stop();
-    filIpv6.join();
+    if (filIpv6.joinable()) {
+        ipv6->stop();
+        filIpv6.join();
+    }
     return reussiIpv4 && reussiIpv6 ? 0 : 1;
 }

@@ -3,11 +3,31 @@
 #include <chrono>
 #include <httplib.h>
 #include <memory>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace orvalune::demo {
+
+namespace {
+
+// False when the loopback has no IPv6 address (IPv6 turned off): then 127.0.0.1 alone is served.
+bool bouclageIpv6()
+{
+    const int prise = socket(AF_INET6, SOCK_STREAM, 0);
+    if (prise < 0)
+        return false;
+    sockaddr_in6 adresse{};
+    adresse.sin6_family = AF_INET6;
+    adresse.sin6_addr = in6addr_loopback;
+    const bool lie = bind(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) == 0;
+    close(prise);
+    return lie;
+}
+
+} // namespace
 
 struct ServeurDemoEnCours::EnCours
 {
@@ -51,11 +71,12 @@ ServeurDemoEnCours::ServeurDemoEnCours(const std::string &certificat, const std:
     enCours.ipv6 = enCours.nouveau();
     if (!enCours.ipv4->is_valid())
         return;
+    const bool ipv6Servi = bouclageIpv6();
     for (int essai = 0; essai < 20 && enCours.port <= 0; ++essai) {
         const int libre = enCours.ipv4->bind_to_any_port("127.0.0.1");
         if (libre <= 0)
             break;
-        if (enCours.ipv6->bind_to_port("::1", libre)) {
+        if (!ipv6Servi || enCours.ipv6->bind_to_port("::1", libre)) {
             enCours.port = libre;
         } else {
             enCours.ipv4 = enCours.nouveau();
@@ -74,7 +95,8 @@ ServeurDemoEnCours::ServeurDemoEnCours(const std::string &certificat, const std:
         return fil;
     };
     enCours.filIpv4 = demarrer(*enCours.ipv4);
-    enCours.filIpv6 = demarrer(*enCours.ipv6);
+    if (ipv6Servi)
+        enCours.filIpv6 = demarrer(*enCours.ipv6);
 }
 
 ServeurDemoEnCours::~ServeurDemoEnCours()

@@ -22,6 +22,17 @@ namespace {
 // Enough workers for several clients keeping connections alive while others open new ones.
 constexpr size_t nombreTravailleurs = 16;
 
+// False on machines whose loopback has no IPv6 address (IPv6 turned off): the servers then listen
+// on 127.0.0.1 alone, as nothing can reach ::1 there anyway.
+bool bouclageIpv6()
+{
+    static const bool disponible = [] {
+        QTcpServer essai;
+        return essai.listen(QHostAddress::LocalHostIPv6, 0);
+    }();
+    return disponible;
+}
+
 QByteArray versQt(const std::string &texte)
 {
     return QByteArray(texte.data(), static_cast<qsizetype>(texte.size()));
@@ -213,6 +224,11 @@ struct ServeurTest::Etat
             const int port = ipv4->bind_to_any_port("127.0.0.1");
             if (port <= 0)
                 return -1;
+            if (!bouclageIpv6()) {
+                fils.push_back(demarrer(*ipv4));
+                serveurs.push_back(std::move(ipv4));
+                return port;
+            }
             if (!ipv6->bind_to_port("::1", port))
                 continue;
             for (auto *serveur : {ipv4.get(), ipv6.get()})
@@ -336,7 +352,7 @@ void ecouterSurLesDeuxBouclages(QTcpServer &ipv4, QTcpServer &ipv6, const char *
     for (int essai = 0; essai < 20; ++essai) {
         if (!ipv4.listen(QHostAddress::LocalHost))
             break;
-        if (ipv6.listen(QHostAddress::LocalHostIPv6, ipv4.serverPort()))
+        if (!bouclageIpv6() || ipv6.listen(QHostAddress::LocalHostIPv6, ipv4.serverPort()))
             return;
         ipv4.close();
     }
