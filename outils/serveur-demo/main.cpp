@@ -1,15 +1,37 @@
 #include "options.h"
 #include "serveur_demo.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <httplib.h>
 #include <iostream>
+#include <memory>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace orvalune::demo;
+
+namespace {
+
+// False when the loopback has no IPv6 address (IPv6 turned off): then 127.0.0.1 alone is served.
+bool bouclageIpv6()
+{
+    const int prise = socket(AF_INET6, SOCK_STREAM, 0);
+    if (prise < 0)
+        return false;
+    sockaddr_in6 adresse{};
+    adresse.sin6_family = AF_INET6;
+    adresse.sin6_addr = in6addr_loopback;
+    const bool lie = bind(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) == 0;
+    close(prise);
+    return lie;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -43,39 +65,76 @@ int main(int argc, char **argv)
     sigaddset(&signaux, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
 
-    httplib::SSLServer serveur(options.certificat.c_str(), options.cle.c_str());
-    if (!serveur.is_valid()) {
+    ServeurDemo demo(ConfigurationDemo{options.miseAJour, options.instruments, {}});
+    // One listener per loopback address on the same port: "localhost" resolves to ::1 as well as
+    // 127.0.0.1 on many machines. Loopback only, never every interface.
+    const auto nouveau = [&options, &demo] {
+        auto serveur =
+            std::make_unique<httplib::SSLServer>(options.certificat.c_str(), options.cle.c_str());
+        // SO_REUSEADDR only: httplib's default also sets SO_REUSEPORT, which would let a second
+        // demo server share the port silently instead of failing.
+        serveur->set_socket_options([](socket_t prise) {
+            int oui = 1;
+            setsockopt(prise, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+        });
+        demo.installer(*serveur);
+        return serveur;
+    };
+    std::unique_ptr<httplib::SSLServer> ipv4 = nouveau();
+    std::unique_ptr<httplib::SSLServer> ipv6 = nouveau();
+    if (!ipv4->is_valid() || !ipv6->is_valid()) {
         std::cerr << "Certificat ou clé illisible : " << options.certificat << ", " << options.cle
                   << "\n";
         return 1;
     }
-    // SO_REUSEADDR only: httplib's default also sets SO_REUSEPORT, which would let a second demo
-    // server share the port silently instead of failing.
-    serveur.set_socket_options([](socket_t prise) {
-        int oui = 1;
-        setsockopt(prise, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
-    });
-    ServeurDemo demo(ConfigurationDemo{options.miseAJour, options.instruments, {}});
-    demo.installer(serveur);
 
-    int port = options.port;
-    if (port == 0) {
-        port = serveur.bind_to_any_port("127.0.0.1");
-    } else if (!serveur.bind_to_port("127.0.0.1", port)) {
-        port = -1;
+    const bool ipv6Servi = bouclageIpv6();
+    int port = -1;
+    if (options.port == 0) {
+        // A port free on 127.0.0.1 may be taken on ::1: try a few.
+        for (int essai = 0; essai < 20 && port <= 0; ++essai) {
+            const int libre = ipv4->bind_to_any_port("127.0.0.1");
+            if (libre <= 0)
+                break;
+            if (!ipv6Servi || ipv6->bind_to_port("::1", libre)) {
+                port = libre;
+            } else {
+                ipv4 = nouveau();
+                ipv6 = nouveau();
+            }
+        }
+    } else if (ipv4->bind_to_port("127.0.0.1", options.port) &&
+               (!ipv6Servi || ipv6->bind_to_port("::1", options.port))) {
+        port = options.port;
     }
     if (port <= 0) {
-        std::cerr << "Impossible d’écouter sur 127.0.0.1:" << options.port
-                  << " : le port est peut-être déjà pris (voir --port).\n";
+        std::cerr << "Impossible d’écouter sur 127.0.0.1 et ::1 (port " << options.port
+                  << ") : le port est peut-être déjà pris (voir --port).\n";
         return 1;
     }
 
-    std::thread([&serveur, signaux] {
+    bool reussiIpv6 = true;
+    std::thread filIpv6;
+    if (ipv6Servi) {
+        filIpv6 = std::thread([&ipv6, &reussiIpv6] { reussiIpv6 = ipv6->listen_after_bind(); });
+        // stop() is ignored until a loop runs: the signal must find both running.
+        while (!ipv6->is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::thread([&ipv4, &ipv6, signaux] {
         int signal = 0;
         sigwait(&signaux, &signal);
-        serveur.stop();
+        while (!ipv4->is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ipv4->stop();
+        ipv6->stop();
     }).detach();
 
     std::cout << "Serveur de démonstration : https://localhost:" << port << std::endl;
-    return serveur.listen_after_bind() ? 0 : 1;
+    const bool reussiIpv4 = ipv4->listen_after_bind();
+    if (filIpv6.joinable()) {
+        ipv6->stop();
+        filIpv6.join();
+    }
+    return reussiIpv4 && reussiIpv6 ? 0 : 1;
 }

@@ -1,15 +1,18 @@
 #include "client_orvalune.h"
 
 #include "configuration.h"
+#include "decodage.h"
 
 #include <QCoroNetworkReply>
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace orvalune {
@@ -24,11 +27,6 @@ constexpr int renvoisMaximum = 10;
 QString texteAutreDomaine()
 {
     return QStringLiteral("Le serveur a renvoyé vers un autre domaine : requête refusée.");
-}
-
-QString textePasDuJson()
-{
-    return QStringLiteral("Réponse illisible du serveur (ce n’est pas du JSON).");
 }
 
 QString texteTempsDepasse()
@@ -68,9 +66,24 @@ QString texteTropDeRenvois()
     return QStringLiteral("Le serveur a renvoyé la demande trop de fois : requête abandonnée.");
 }
 
-QString texteMalEncode()
+QString texteTeteIllisible()
 {
-    return QStringLiteral("Réponse illisible du serveur (texte mal encodé).");
+    return QStringLiteral("Réponse illisible du serveur (en-tête illisible).");
+}
+
+QString texteDecompression()
+{
+    return QStringLiteral("Réponse illisible du serveur (décompression impossible).");
+}
+
+QString texteMorceaux()
+{
+    return QStringLiteral("Réponse illisible du serveur (découpage en morceaux invalide).");
+}
+
+QString texteReponseInattendue(int statut)
+{
+    return QStringLiteral("Le serveur a donné une réponse inattendue (%1).").arg(statut);
 }
 
 QString texteEchec(const QString &cause)
@@ -91,14 +104,15 @@ QByteArray agentUtilisateur()
            QByteArrayLiteral(" (Android, Windows)");
 }
 
-// Failures of the connection or of the protocol, as opposed to the error codes Qt derives from
-// an HTTP status (whose body is read like any other answer's).
-bool erreurDeTransport(QNetworkReply::NetworkError erreur)
+// The error codes Qt derives from an HTTP status of 400 or above; the body of such an answer is
+// read like any other's. Every other code is a failure of the exchange itself.
+bool erreurDuStatut(QNetworkReply::NetworkError erreur)
 {
-    return (erreur >= QNetworkReply::ConnectionRefusedError &&
-            erreur <= QNetworkReply::UnknownProxyError) ||
-           erreur == QNetworkReply::ProtocolUnknownError ||
-           erreur == QNetworkReply::ProtocolFailure;
+    return (erreur >= QNetworkReply::ContentAccessDenied &&
+            erreur <= QNetworkReply::UnknownContentError) ||
+           erreur == QNetworkReply::ProtocolInvalidOperationError ||
+           (erreur >= QNetworkReply::InternalServerError &&
+            erreur <= QNetworkReply::UnknownServerError);
 }
 
 enum class Phase { ouverture, tete, corps };
@@ -116,6 +130,9 @@ ErreurApi convertir(QNetworkReply::NetworkError erreur, const QString &texte, Ph
         return ErreurApi(textePasDeConnexion(texte));
     case QNetworkReply::OperationCanceledError:
         return ErreurApi(texteFerme());
+    // Qt's code for a body it could not decompress (or that expands suspiciously much).
+    case QNetworkReply::UnknownContentError:
+        return ErreurApi(texteDecompression());
     default:
         break;
     }
@@ -133,18 +150,23 @@ QList<QByteArray> valeursSetCookie(const QByteArray &brut)
     return brut.split('\n');
 }
 
-// Bounds the three waits of one reply (opening, head, body), each by `delai`, and the connection
-// by the client's connection time-out. Qt has neither: this aborts the reply itself, and the flags
-// tell these aborts apart from every other cancellation.
+// Watches one reply (one hop): bounds its three waits (opening, head, body), each by `delai`, and
+// the connection by the client's connection time-out, as Qt has neither; reads the body as it
+// arrives so that its size stays bounded; hands the head to `surTete` as soon as it is read. This
+// aborts the reply itself, and the flags tell these aborts apart from every other cancellation.
 class Surveillance : public QObject
 {
 public:
     // A child of the reply: the pipeline resumes inside these handlers (abort() finishes the
     // reply at once), so this object must outlive them and goes with the reply's deleteLater.
-    Surveillance(QNetworkReply *reponse, milliseconds delai, milliseconds delaiConnexion)
+    // `limite`: the deadline of a chain of redirects, which bounds this hop's opening and head.
+    Surveillance(QNetworkReply *reponse, milliseconds delai, milliseconds delaiConnexion,
+                 QDeadlineTimer limite, std::function<void()> surTete)
         : QObject(reponse)
         , m_reponse(reponse)
         , m_delai(delai)
+        , m_limite(limite)
+        , m_surTete(std::move(surTete))
     {
         m_attente.setSingleShot(true);
         m_connexion.setSingleShot(true);
@@ -160,20 +182,58 @@ public:
         connect(reponse, &QNetworkReply::encrypted, this, &Surveillance::connecte);
         connect(reponse, &QNetworkReply::requestSent, this, &Surveillance::connecte);
         connect(reponse, &QNetworkReply::metaDataChanged, this, &Surveillance::teteRecue);
+        connect(reponse, &QNetworkReply::readyRead, this, &Surveillance::lire);
         connect(reponse, &QNetworkReply::finished, this, &Surveillance::arreter);
-        m_attente.start(m_delai);
+        m_attente.start(attenteAvantLaTete());
         m_connexion.start(delaiConnexion);
+    }
+
+    // Takes what is left to read; called once more when the reply has finished.
+    void lire()
+    {
+        const qint64 disponible = m_reponse->bytesAvailable();
+        if (disponible <= 0 || tropVolumineux)
+            return;
+        const qsizetype avant = corps.size();
+        if (disponible > tailleReponseMaximum - avant) {
+            tropVolumineux = true;
+            corps.clear();
+            corps.squeeze();
+            m_reponse->abort();
+            return;
+        }
+        const auto besoin = avant + static_cast<qsizetype>(disponible);
+        // Doubling keeps the copies few; the bound above keeps the buffer below twice the limit.
+        if (besoin > corps.capacity())
+            corps.reserve(std::max(besoin, std::min(corps.capacity() * 2, tailleReponseMaximum)));
+        corps.resize(besoin);
+        const qint64 lus = m_reponse->read(corps.data() + avant, disponible);
+        corps.resize(avant + static_cast<qsizetype>(std::max<qint64>(lus, 0)));
     }
 
     Phase phase = Phase::ouverture;
     bool delaiDepasse = false;
     bool connexionExpiree = false;
+    bool tropVolumineux = false;
+    bool teteIllisible = false;
+    QByteArray corps;
 
 private:
+    [[nodiscard]] milliseconds attenteAvantLaTete() const
+    {
+        if (m_limite.isForever())
+            return m_delai;
+        const auto reste =
+            std::chrono::duration_cast<milliseconds>(m_limite.remainingTimeAsDuration());
+        return std::clamp(reste, milliseconds(0), m_delai);
+    }
+
     void arreter()
     {
         m_attente.stop();
         m_connexion.stop();
+        // It refers to the pipeline's frame, which moves on once the reply has finished.
+        m_surTete = nullptr;
     }
 
     void connecte()
@@ -182,7 +242,7 @@ private:
             return;
         m_connexion.stop();
         phase = Phase::tete;
-        m_attente.start(m_delai);
+        m_attente.start(attenteAvantLaTete());
     }
 
     void teteRecue()
@@ -192,11 +252,22 @@ private:
             return;
         m_connexion.stop();
         phase = Phase::corps;
+        // Qt 6.4 drops a head of more than about a hundred fields whole and reports status 200
+        // with no field at all: its cookies are lost and the body cannot be trusted.
+        if (m_reponse->rawHeaderPairs().isEmpty()) {
+            teteIllisible = true;
+            m_reponse->abort();
+            return;
+        }
         m_attente.start(m_delai);
+        if (m_surTete)
+            m_surTete();
     }
 
     QNetworkReply *m_reponse;
     milliseconds m_delai;
+    QDeadlineTimer m_limite;
+    std::function<void()> m_surTete;
     QTimer m_attente;
     QTimer m_connexion;
 };
@@ -210,27 +281,6 @@ std::optional<QUrl> cibleDuRenvoi(const QNetworkReply &reponse, int statut)
     if (!location.isValid())
         return std::nullopt;
     return reponse.url().resolved(location);
-}
-
-Json decoderCorps(const QByteArray &octets)
-{
-    QStringDecoder decodeur(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString texte = decodeur.decode(octets);
-    if (decodeur.hasError())
-        throw ErreurApi(texteMalEncode());
-    if (texte.trimmed().isEmpty())
-        return Json::object();
-    Json valeur;
-    try {
-        valeur = Json::parse(octets.cbegin(), octets.cend());
-    } catch (const std::exception &) {
-        throw ErreurApi(textePasDuJson());
-    }
-    if (valeur.is_object())
-        return valeur;
-    Json enveloppe = Json::object();
-    enveloppe["donnees"] = std::move(valeur);
-    return enveloppe;
 }
 
 QString texteDeRefus(const Json &resultat, int statut)
@@ -388,6 +438,33 @@ bool ClientOrvalune::memeHote(const QUrl &adresse) const
     return adresse.host() == hoteAttendu();
 }
 
+void ClientOrvalune::relancerLesDemandesEnAttente()
+{
+    // Qt 6.4 races an IPv4 and an IPv6 connection to a host that has both kinds of address, and
+    // the requests made meanwhile stay queued until the first answer has ended (for ever when
+    // that answer waits for them). Any new request makes Qt look at its queue again: a spare
+    // connection is the one that sends nothing.
+    if (m_nonEnvoyees.isEmpty() || m_ferme)
+        return;
+    const QUrl base(m_adresseBase);
+    if (base.scheme() == u"https")
+        m_http->connectToHostEncrypted(base.host(), base.port(443), m_tls);
+    else
+        m_http->connectToHost(base.host(), base.port(80));
+}
+
+bool ClientOrvalune::memeOrigine(const QUrl &adresse) const
+{
+    // The port counts: another port of the same host is another server, which must not see the
+    // jar's cookies.
+    const QUrl base(m_adresseBase);
+    const auto portParDefaut = [](const QUrl &url) {
+        return url.port(url.scheme() == u"https" ? 443 : url.scheme() == u"http" ? 80 : -1);
+    };
+    return memeHote(adresse) && adresse.scheme() == base.scheme() &&
+           portParDefaut(adresse) == portParDefaut(base);
+}
+
 QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
                                           std::chrono::milliseconds delai,
                                           std::optional<Json> corps)
@@ -407,12 +484,17 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
     // Cookies go through the jar only: Qt's own jar would store and re-send them unchecked.
     requete.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     requete.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // HTTP/1.1 only. With HTTP/2 allowed, Qt 6.4 opens a single connection trying every address
+    // of the host in turn; once it falls back to HTTP/1.1, a connection cut while the body is read
+    // is taken for the losing half of an IPv4/IPv6 race when the host has both kinds of address
+    // ("localhost" often does): the error is swallowed and the reply never ends.
+    requete.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // Redirects are followed below, one checked hop at a time: Qt 6.4's own following re-sends
     // the first request (a POST too) and mis-ends chains of three hops as a success.
     requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     // Sent again on every hop followed, which only the checks below make acceptable: no hop
-    // leaves the expected host or falls back to plain http.
+    // leaves the origin (scheme, host and port) of the base address.
     if (const auto cookie = m_entrepot->enTeteCookie(adresse, https))
         requete.setRawHeader("Cookie", cookie->toUtf8());
 
@@ -425,8 +507,13 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
     const auto attente = milliseconds(
         qRound64(static_cast<double>(delai.count()) * m_configuration.echelleAttentes));
     const QPointer<ClientOrvalune> client(this);
+    // One deadline for a chain of redirects: each hop restarting its own waits would let a
+    // server keep a request alive for as many waits as it has hops.
+    const QDeadlineTimer limiteDesRenvois(attente);
 
     for (int renvois = 0;; ++renvois) {
+        if (renvois > 0 && limiteDesRenvois.hasExpired())
+            throw ErreurApi(texteTempsDepasse());
         if (charge) {
             requete.setHeader(QNetworkRequest::ContentTypeHeader,
                               QByteArrayLiteral("application/json; charset=utf-8"));
@@ -443,8 +530,35 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
         else
             reponse = m_http->sendCustomRequest(requete, verbe, charge.value_or(QByteArray()));
         m_enCours.insert(reponse);
-        const auto *surveillance =
-            new Surveillance(reponse, attente, m_configuration.delaiConnexion);
+        m_nonEnvoyees.insert(reponse);
+        connect(reponse, &QNetworkReply::requestSent, this, [this, reponse] {
+            m_nonEnvoyees.remove(reponse);
+            relancerLesDemandesEnAttente();
+        });
+
+        // The cookies of a head go to the jar as soon as it is read, so that they stay even when
+        // the body then fails; only the answers of the hops followed are consumed on the way,
+        // like an HTTP client that follows redirects itself.
+        bool temoinsRanges = false;
+        const auto rangerLesTemoins = [client, reponse, adresse, &temoinsRanges] {
+            if (client.isNull() || temoinsRanges)
+                return;
+            temoinsRanges = true;
+            client->m_entrepot->ranger(adresse, valeursSetCookie(reponse->rawHeader("Set-Cookie")),
+                                       client->hoteAttendu());
+        };
+        const auto renvoiSuivable = [this, renvois](const std::optional<QUrl> &cible) {
+            return cible && renvois < renvoisMaximum && memeOrigine(*cible);
+        };
+        auto *surveillance = new Surveillance(
+            reponse, attente, m_configuration.delaiConnexion,
+            renvois == 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : limiteDesRenvois,
+            [reponse, &renvoiSuivable, &rangerLesTemoins] {
+                const int statut =
+                    reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (!renvoiSuivable(cibleDuRenvoi(*reponse, statut)))
+                    rangerLesTemoins();
+            });
 
         co_await reponse;
         // Still inside the reply's "finished": it may not be deleted right here.
@@ -452,35 +566,42 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
         if (client.isNull())
             throw ErreurApi(texteFerme());
         m_enCours.remove(reponse);
+        m_nonEnvoyees.remove(reponse);
         if (m_ferme)
             throw ErreurApi(texteFerme());
+        surveillance->lire();
 
         const int statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const auto erreur = reponse->error();
         const auto suivante = cibleDuRenvoi(*reponse, statut);
-        const bool renvoiSuivi = suivante && erreur == QNetworkReply::NoError &&
-                                 !surveillance->delaiDepasse && renvois < renvoisMaximum &&
-                                 memeHote(*suivante) && (!https || suivante->scheme() == u"https");
+        // Judged by Qt's error first: a reply that failed is never a value, whatever status Qt
+        // also reports (it keeps 200 after a failed decompression or a malformed chunk).
+        const bool echange =
+            erreur == QNetworkReply::NoError || (statut >= 400 && erreurDuStatut(erreur));
+        const bool aSuivre = echange && !surveillance->delaiDepasse &&
+                             !surveillance->tropVolumineux && renvoiSuivable(suivante);
+        if (statut > 0 && !aSuivre && !surveillance->teteIllisible)
+            rangerLesTemoins();
 
-        // The answers of the hops followed are consumed on the way, like an HTTP client that
-        // follows redirects itself; the last answer's cookies are kept whatever comes next.
-        if (statut > 0 && !renvoiSuivi)
-            m_entrepot->ranger(adresse, valeursSetCookie(reponse->rawHeader("Set-Cookie")),
-                               hoteAttendu());
-
+        if (surveillance->tropVolumineux)
+            throw ErreurApi(texteTropVolumineux());
+        if (surveillance->teteIllisible)
+            throw ErreurApi(texteTeteIllisible());
         if (surveillance->delaiDepasse)
             throw ErreurApi(texteTempsDepasse());
         if (surveillance->connexionExpiree)
             throw ErreurApi(textePasDeConnexion({}));
-        if (erreur != QNetworkReply::NoError && (statut <= 0 || erreurDeTransport(erreur)))
+        if (!echange)
             throw convertir(erreur, reponse->errorString(), surveillance->phase);
+        if (statut <= 0)
+            throw ErreurApi(texteProtocole());
 
-        if (suivante && !renvoiSuivi) {
-            if (!memeHote(*suivante) || (https && suivante->scheme() != u"https"))
+        if (suivante && !aSuivre) {
+            if (!memeOrigine(*suivante))
                 throw ErreurApi(texteAutreDomaine());
             throw ErreurApi(texteTropDeRenvois());
         }
-        if (renvoiSuivi) {
+        if (aSuivre) {
             // As browsers do: 303, and 301 or 302 after a POST, go on with a GET without body.
             if (statut == 303 || ((statut == 301 || statut == 302) && verbe == "POST")) {
                 verbe = QByteArrayLiteral("GET");
@@ -490,10 +611,20 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
             continue;
         }
 
-        const Json resultat = decoderCorps(reponse->readAll());
-        if (statut < 400)
-            co_return resultat;
-        throw ErreurApi(texteDeRefus(resultat, statut));
+        // Qt 6.4 takes a chunk size it cannot read ("zz", "-5") for the last chunk and reports
+        // a complete, empty answer: a chunked answer without a single byte is not trusted.
+        if (surveillance->corps.isEmpty() &&
+            reponse->rawHeader("Transfer-Encoding").toLower().contains("chunked"))
+            throw ErreurApi(texteMorceaux());
+        ResultatDecodage decodage = decoderJson(surveillance->corps);
+        surveillance->corps.clear();
+        if (!decodage.valeur)
+            throw ErreurApi(decodage.erreur);
+        if (statut >= 200 && statut < 300)
+            co_return std::move(*decodage.valeur);
+        if (statut >= 400)
+            throw ErreurApi(texteDeRefus(*decodage.valeur, statut));
+        throw ErreurApi(texteReponseInattendue(statut));
     }
 }
 

@@ -76,6 +76,8 @@ private:
                               std::optional<Json> corps);
     [[nodiscard]] QString hoteAttendu() const;
     [[nodiscard]] bool memeHote(const QUrl &adresse) const;
+    [[nodiscard]] bool memeOrigine(const QUrl &adresse) const;
+    void relancerLesDemandesEnAttente();
 
     QString m_adresseBase;
     std::unique_ptr<Entrepot> m_entrepot;
@@ -86,6 +88,8 @@ private:
     QSslConfiguration m_tls;
     // The replies still awaited, so that fermer can abort them.
     QSet<QNetworkReply *> m_enCours;
+    // Those of them whose request has not gone out yet.
+    QSet<QNetworkReply *> m_nonEnvoyees;
 };
 
 } // namespace orvalune

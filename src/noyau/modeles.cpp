@@ -257,19 +257,26 @@ bool booleen(const Json &valeur)
     }
 }
 
-Json carteDe(const Json &valeur)
+const Json &carteDe(const Json &valeur)
 {
-    return valeur.is_object() ? valeur : Json::object();
+    static const Json vide = Json::object();
+    return valeur.is_object() ? valeur : vide;
 }
 
-QList<Json> listeDeCartes(const Json &valeur)
+Json carteDe(Json &&valeur)
 {
-    QList<Json> cartes;
+    return valeur.is_object() ? std::move(valeur) : Json::object();
+}
+
+QList<std::reference_wrapper<const Json>> listeDeCartes(const Json &valeur)
+{
+    QList<std::reference_wrapper<const Json>> cartes;
     if (!valeur.is_array())
         return cartes;
+    cartes.reserve(static_cast<qsizetype>(valeur.size()));
     for (const Json &element : valeur) {
         if (element.is_object())
-            cartes.append(element);
+            cartes.append(std::cref(element));
     }
     return cartes;
 }

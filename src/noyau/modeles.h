@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -31,10 +32,16 @@ namespace orvalune {
 [[nodiscard]] double decimal(const Json &valeur);
 // true, 1, 1.0, "1" and "true" (exactly) only.
 [[nodiscard]] bool booleen(const Json &valeur);
-// The object itself (keys are always texts in JSON), or an empty object.
-[[nodiscard]] Json carteDe(const Json &valeur);
-// The objects of a list, in order; anything else gives an empty list.
-[[nodiscard]] QList<Json> listeDeCartes(const Json &valeur);
+// The object itself (keys are always texts in JSON), or an empty object. Never a copy: answers
+// can be large, and copying a tree recurses once per level.
+[[nodiscard]] const Json &carteDe(const Json &valeur);
+// The same for a value the caller gives away: moved, not copied.
+[[nodiscard]] Json carteDe(Json &&valeur);
+// The objects of a list, in order, as references into `valeur` (which must outlive the list);
+// anything else gives an empty list.
+[[nodiscard]] QList<std::reference_wrapper<const Json>> listeDeCartes(const Json &valeur);
+// The references would dangle.
+QList<std::reference_wrapper<const Json>> listeDeCartes(Json &&valeur) = delete;
 // First grapheme cluster of the trimmed name in upper case, or "?".
 [[nodiscard]] QString initialeDe(const QString &nom);
 

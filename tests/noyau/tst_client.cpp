@@ -1,9 +1,11 @@
 // The API client through its real pipeline, against the loopback HTTPS test server.
 
 #include "client_orvalune.h"
+#include "decodage.h"
 #include "serveur_test.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -29,6 +31,8 @@ QString texteDe(const char *utf8)
 const char *const tempsDepasse = "Le serveur n’a pas répondu à temps.";
 const char *const pasDuJson = "Réponse illisible du serveur (ce n’est pas du JSON).";
 const char *const autreDomaine = "Le serveur a renvoyé vers un autre domaine : requête refusée.";
+const char *const coupure = "La connexion au serveur a été coupée avant la fin de la réponse.";
+const char *const morceaux = "Réponse illisible du serveur (découpage en morceaux invalide).";
 
 // The outcome of one call. QCoro::waitFor never returns when the task throws, so a small
 // coroutine records the outcome instead and the test waits for `fini`.
@@ -66,6 +70,8 @@ std::shared_ptr<Issue> lancer(QCoro::Task<Json> tache)
 
 using Operation = std::function<QCoro::Task<Json>(ClientOrvalune &)>;
 
+enum class Cible { autreHote, versHttp, autrePort };
+
 QStringList nomsDesTemoins(const Entrepot &entrepot)
 {
     QStringList noms;
@@ -77,6 +83,8 @@ QStringList nomsDesTemoins(const Entrepot &entrepot)
 } // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(orvalune::test::Reponse)
+Q_DECLARE_METATYPE(Cible)
 
 // Waits for the outcome of one call and fails the test function when it never comes.
 #define EXECUTER(issue, appel)                                                                     \
@@ -253,6 +261,11 @@ private Q_SLOTS:
         QTest::addRow("201 avec motif")
             << 201 << QByteArray(R"({"motif":"Créé."})") << QByteArray(R"({"motif":"Créé."})");
         QTest::addRow("204") << 204 << QByteArray() << QByteArray("{}");
+        QTest::addRow("profondeur maximum")
+            << 200
+            << QByteArray(profondeurJsonMaximum, '[') + QByteArray(profondeurJsonMaximum, ']')
+            << R"({"donnees":)" + QByteArray(profondeurJsonMaximum, '[') +
+                   QByteArray(profondeurJsonMaximum, ']') + '}';
     }
 
     void corpsAcceptes()
@@ -308,6 +321,20 @@ private Q_SLOTS:
         QTest::addRow("200 deux valeurs") << 200 << QByteArray("{} {}") << texteDe(pasDuJson);
         QTest::addRow("espace insécable autour")
             << 200 << QByteArray("\xC2\xA0{}") << texteDe(pasDuJson);
+        // The parser stops at a NUL and would take the first value alone.
+        QTest::addRow("NUL après la valeur")
+            << 200 << QByteArray("123\0garbage", 11) << texteDe(pasDuJson);
+        QTest::addRow("NUL seul") << 200 << QByteArray("\0", 1) << texteDe(pasDuJson);
+        // Copying such a tree would overflow the stack: refused while parsing.
+        QTest::addRow("60 000 listes imbriquées")
+            << 200 << QByteArray(60000, '[') + QByteArray(60000, ']') << texteDe(pasDuJson);
+        QTest::addRow("100 000 objets imbriqués")
+            << 200 << QByteArray(R"({"a":)").repeated(100000) + '1' + QByteArray(100000, '}')
+            << texteDe(pasDuJson);
+        QTest::addRow("un niveau de trop") << 200
+                                           << QByteArray(profondeurJsonMaximum + 1, '[') +
+                                                  QByteArray(profondeurJsonMaximum + 1, ']')
+                                           << texteDe(pasDuJson);
     }
 
     void refus()
@@ -420,14 +447,123 @@ private Q_SLOTS:
         QCOMPARE(issue->resultat->dump(), R"({"bord":{}})");
     }
 
+    void coupureDuCorps_data()
+    {
+        QTest::addColumn<QByteArray>("methode");
+        QTest::addRow("GET") << GET;
+        QTest::addRow("POST") << POST;
+    }
+
+    // Whatever address family "localhost" reaches first: the cut ends the request at once, with
+    // its own sentence, and nothing is sent again behind the caller's back.
     void coupureDuCorps()
     {
+        QFETCH(QByteArray, methode);
         Reponse coupee = Reponse::json(R"({"profil":{"prenom":"Camille"}})");
         coupee.coupureDansCorps = true;
-        m_serveur->repondre(GET, "/api/etat", coupee);
-        EXECUTER(issue, client().etat());
-        QCOMPARE(issue->erreur.value_or(QString()),
-                 texteDe("La connexion au serveur a été coupée avant la fin de la réponse."));
+        m_serveur->repondre(methode, "/api/etat", coupee);
+        ClientOrvalune &c = client();
+        EXECUTER(issue, methode == GET ? c.etat() : c.post(QStringLiteral("/api/etat")));
+        QCOMPARE(issue->erreur.value_or(QString()), texteDe(coupure));
+        QCOMPARE(m_serveur->nombreRequetes(), 1);
+        // A later request on a new connection is answered normally.
+        m_serveur->repondre(GET, "/api/marche", Reponse::json("{}"));
+        EXECUTER(suivante, c.marche());
+        QVERIFY2(!suivante->erreur, qPrintable(suivante->erreur.value_or(QString())));
+        QCOMPARE(m_serveur->nombreRequetes(), 2);
+    }
+
+    // Answers that Qt ends with an error while still reporting a status (often 200): never a
+    // value; the cookies of a head Qt could read are kept all the same.
+    void reponsesDefectueuses_data()
+    {
+        QTest::addColumn<Reponse>("reponse");
+        QTest::addColumn<QString>("attendu");
+        QTest::addColumn<bool>("temoinGarde");
+
+        const auto brute = [](QByteArray corps, QByteArray nom, QByteArray valeur) {
+            Reponse reponse;
+            reponse.typeContenu = "application/octet-stream";
+            reponse.corpsBrut = std::move(corps);
+            reponse.avecEntete("Set-Cookie", "session=s1; Max-Age=3600");
+            reponse.avecEntete(std::move(nom), std::move(valeur));
+            return reponse;
+        };
+        QTest::addRow("taille de morceau zz")
+            << brute("zz\r\n{\"a\":1}\r\n0\r\n\r\n", "Transfer-Encoding", "chunked")
+            << texteDe(morceaux) << true;
+        QTest::addRow("taille de morceau -5")
+            << brute("-5\r\n{\"a\":1}\r\n0\r\n\r\n", "Transfer-Encoding", "chunked")
+            << texteDe(morceaux) << true;
+        QTest::addRow("gzip illisible")
+            << brute(QByteArray("\x1f\x8b\x08\x00", 4) + QByteArray(200000, 'x'),
+                     "Content-Encoding", "gzip")
+            << texteDe("Réponse illisible du serveur (décompression impossible).") << true;
+        QTest::addRow("plus court qu’annoncé")
+            << brute(R"({"a":1})", "Content-Length", "100") << texteDe(coupure) << true;
+
+        Reponse tropDeChamps = Reponse::json("{}");
+        tropDeChamps.avecEntete("Set-Cookie", "session=s1; Max-Age=3600");
+        for (int i = 0; i < 150; ++i)
+            tropDeChamps.avecEntete("X-Champ-" + QByteArray::number(i), "1");
+        QTest::addRow("plus de 100 champs d’en-tête")
+            << tropDeChamps << texteDe("Réponse illisible du serveur (en-tête illisible).")
+            << false;
+    }
+
+    void reponsesDefectueuses()
+    {
+        QFETCH(Reponse, reponse);
+        QFETCH(QString, attendu);
+        QFETCH(bool, temoinGarde);
+        m_serveur->repondre(GET, "/api/etat", reponse);
+        ClientOrvalune &c = client();
+        EXECUTER(issue, c.etat());
+        QCOMPARE(issue->erreur.value_or(QStringLiteral("<valeur>")), attendu);
+        QCOMPARE(nomsDesTemoins(c.entrepot()).contains(QStringLiteral("session=s1")), temoinGarde);
+    }
+
+    void reponseTropVolumineuse_data()
+    {
+        QTest::addColumn<Reponse>("reponse");
+        const qsizetype auDela = tailleReponseMaximum + 1024 * 1024;
+        Reponse grande = Reponse::json(QByteArray(auDela, ' ') + "{}");
+        // Not compressed by the server library: the bytes travel as they are.
+        grande.typeContenu = "application/octet-stream";
+        QTest::addRow("corps au-delà de la limite") << grande;
+
+        Reponse sansFin = Reponse::json(QByteArray(64 * 1024, ' '));
+        sansFin.typeContenu = "application/octet-stream";
+        sansFin.corpsSansFin = true;
+        QTest::addRow("corps sans fin") << sansFin;
+
+        // Small on the wire, over the limit once expanded, at a ratio Qt's own check lets by.
+        QByteArray texte(auDela, Qt::Uninitialized);
+        quint32 graine = 12345;
+        for (char &octet : texte) {
+            graine = graine * 1664525u + 1013904223u;
+            octet = "0123456789abcdef"[graine >> 28];
+        }
+        Reponse compressee;
+        compressee.typeContenu = "application/octet-stream";
+        // qCompress gives a zlib stream behind a 4-byte length: "deflate" on the wire.
+        compressee.corps = qCompress(texte, 1).mid(4);
+        compressee.avecEntete("Content-Encoding", "deflate");
+        QTest::addRow("compressé, grand une fois décompressé") << compressee;
+    }
+
+    void reponseTropVolumineuse()
+    {
+        QFETCH(Reponse, reponse);
+        reponse.avecEntete("Set-Cookie", "session=s1; Max-Age=3600");
+        m_serveur->repondre(GET, "/api/etat", reponse);
+        // Waits long enough (300 s) that only the size can end the request in time.
+        ClientOrvalune &c = client(m_serveur->adresseBase(), 10.0);
+        EXECUTER(issue, c.etat());
+        QCOMPARE(issue->erreur.value_or(QStringLiteral("<valeur>")),
+                 texteDe("La réponse du serveur est trop volumineuse : requête abandonnée."));
+        // The head had been read: its cookie stays.
+        QCOMPARE(nomsDesTemoins(c.entrepot()), QStringList{QStringLiteral("session=s1")});
     }
 
     void cookiesDUneReponseEnErreur()
@@ -453,21 +589,33 @@ private Q_SLOTS:
 
     void renvoiVersUnAutreHote_data()
     {
-        QTest::addColumn<bool>("versHttp");
-        QTest::addRow("autre hôte") << false;
-        QTest::addRow("https vers http") << true;
+        QTest::addColumn<Cible>("cible");
+        QTest::addRow("autre hôte") << Cible::autreHote;
+        QTest::addRow("https vers http") << Cible::versHttp;
+        QTest::addRow("même hôte, autre port") << Cible::autrePort;
     }
 
     void renvoiVersUnAutreHote()
     {
-        QFETCH(bool, versHttp);
+        QFETCH(Cible, cible);
+        // Another server of the same host: it would accept a connection and count every byte.
+        PortEspion espion;
         // The certificate is valid for 127.0.0.1 too, and the plain http sibling would answer:
         // only the client's own check stops these hops.
-        const QString cible =
-            versHttp ? m_serveur->adresseHttp() + QStringLiteral("/piege")
-                     : QStringLiteral("https://127.0.0.1:%1/piege").arg(m_serveur->port());
+        QString adresse;
+        switch (cible) {
+        case Cible::autreHote:
+            adresse = QStringLiteral("https://127.0.0.1:%1/piege").arg(m_serveur->port());
+            break;
+        case Cible::versHttp:
+            adresse = m_serveur->adresseHttp() + QStringLiteral("/piege");
+            break;
+        case Cible::autrePort:
+            adresse = QStringLiteral("https://localhost:%1/piege").arg(espion.port());
+            break;
+        }
         m_serveur->repondre(GET, "/api/etat",
-                            Reponse::redirection(cible.toUtf8())
+                            Reponse::redirection(adresse.toUtf8())
                                 .avecEntete("Set-Cookie", "session=s1; Max-Age=3600"));
         m_serveur->repondre(GET, "/piege", Reponse::json("{}"));
         ClientOrvalune &c = client();
@@ -481,8 +629,33 @@ private Q_SLOTS:
         QCOMPARE(requetes.size(), 1);
         QCOMPARE(requetes.first().chemin, "/api/etat");
         QVERIFY(requetes.first().https);
+        QCoreApplication::processEvents();
+        QCOMPARE(espion.connexions(), 0);
+        QCOMPARE(espion.octets(), 0);
         // The redirect answer came from the expected host: its cookie is kept.
         QVERIFY(nomsDesTemoins(c.entrepot()).contains(QStringLiteral("session=s1")));
+    }
+
+    // Each hop answers within the wait, but the chain as a whole does not: one deadline for all.
+    void renvoisDansUnSeulDelai()
+    {
+        // Waits scaled by 0.2: 2 s for version; each hop answers after 1.2 s.
+        const auto saut = [](QByteArray cible) {
+            Reponse reponse = Reponse::redirection(std::move(cible), 307);
+            reponse.attenteAvantTete = 1200ms;
+            return reponse;
+        };
+        m_serveur->repondre(GET, "/api/version", saut("/api/v2"));
+        m_serveur->repondre(GET, "/api/v2", saut("/api/v3"));
+        Reponse derniere = Reponse::json(R"({"version_min":"1.0.0"})");
+        derniere.attenteAvantTete = 1200ms;
+        m_serveur->repondre(GET, "/api/v3", derniere);
+        QElapsedTimer chrono;
+        chrono.start();
+        EXECUTER(issue, client(m_serveur->adresseBase(), 0.2).version());
+        QCOMPARE(issue->erreur.value_or(QString()), texteDe(tempsDepasse));
+        // About one wait (2 s), never three hops' worth (3.6 s) or more.
+        QVERIFY2(chrono.elapsed() < 3400, qPrintable(QString::number(chrono.elapsed())));
     }
 
     void renvoiSurLeMemeHote_data()

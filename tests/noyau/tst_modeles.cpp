@@ -26,7 +26,8 @@ QVariant enVariant(const std::optional<QString> &valeur)
 }
 
 // What QML sees of a gadget's property.
-template <typename Gadget> QVariant proprieteQml(const Gadget &gadget, const char *nom)
+template <typename Gadget>
+QVariant proprieteQml(const Gadget &gadget, const char *nom)
 {
     const QMetaObject &meta = Gadget::staticMetaObject;
     const int indice = meta.indexOfProperty(nom);
@@ -321,8 +322,9 @@ void TstModeles::booleen()
 void TstModeles::carteDe()
 {
     const Json objet = lireJson(R"({"b": 1, "a": {"x": null}, "c": [2]})");
-    const Json carte = orvalune::carteDe(objet);
-    QVERIFY(carte == objet);
+    const Json &carte = orvalune::carteDe(objet);
+    // The object itself, not a copy of it.
+    QCOMPARE(&carte, &objet);
     QCOMPARE(QString::fromStdString(carte.dump()), uR"({"b":1,"a":{"x":null},"c":[2]})"_s);
 
     for (const char *autre : {"null", "[]", "[{}]", R"("{}")", "3", "true"}) {
@@ -333,14 +335,18 @@ void TstModeles::carteDe()
 
 void TstModeles::listeDeCartes()
 {
-    const auto cartes = orvalune::listeDeCartes(
-        lireJson(R"([1, {"a": 1}, "x", null, [{"c": 3}], {"b": 2, "a": 0}])"));
+    const Json liste = lireJson(R"([1, {"a": 1}, "x", null, [{"c": 3}], {"b": 2, "a": 0}])");
+    const auto cartes = orvalune::listeDeCartes(liste);
     QCOMPARE(cartes.size(), 2);
-    QCOMPARE(QString::fromStdString(cartes.at(0).dump()), uR"({"a":1})"_s);
-    QCOMPARE(QString::fromStdString(cartes.at(1).dump()), uR"({"b":2,"a":0})"_s);
+    QCOMPARE(QString::fromStdString(cartes.at(0).get().dump()), uR"({"a":1})"_s);
+    QCOMPARE(QString::fromStdString(cartes.at(1).get().dump()), uR"({"b":2,"a":0})"_s);
+    // References into the list, not copies.
+    QCOMPARE(&cartes.at(0).get(), &liste.at(1));
 
-    for (const char *autre : {R"({"a": {"b": 1}})", "null", R"("[{}]")", "[]", "[1, 2]"})
-        QVERIFY2(orvalune::listeDeCartes(lireJson(autre)).isEmpty(), autre);
+    for (const char *autre : {R"({"a": {"b": 1}})", "null", R"("[{}]")", "[]", "[1, 2]"}) {
+        const Json valeur = lireJson(autre);
+        QVERIFY2(orvalune::listeDeCartes(valeur).isEmpty(), autre);
+    }
 }
 
 void TstModeles::initialeDe_data()

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace orvalune::test {
 
@@ -20,6 +21,17 @@ namespace {
 
 // Enough workers for several clients keeping connections alive while others open new ones.
 constexpr size_t nombreTravailleurs = 16;
+
+// False on machines whose loopback has no IPv6 address (IPv6 turned off): the servers then listen
+// on 127.0.0.1 alone, as nothing can reach ::1 there anyway.
+bool bouclageIpv6()
+{
+    static const bool disponible = [] {
+        QTcpServer essai;
+        return essai.listen(QHostAddress::LocalHostIPv6, 0);
+    }();
+    return disponible;
+}
 
 QByteArray versQt(const std::string &texte)
 {
@@ -82,12 +94,12 @@ struct ServeurTest::Etat
     std::map<std::pair<QByteArray, QByteArray>, std::variant<Reponse, Generateur>> scripts;
     QList<RequeteRecue> requetes;
 
-    std::unique_ptr<httplib::SSLServer> https;
-    std::unique_ptr<httplib::Server> http;
+    // One listener per loopback address (127.0.0.1 and ::1) on the same port, so that a client
+    // resolving "localhost" to both families meets the server whichever it tries first.
+    std::vector<std::unique_ptr<httplib::Server>> serveurs;
+    std::vector<std::thread> fils;
     int portHttps = -1;
     int portHttp = -1;
-    std::thread filHttps;
-    std::thread filHttp;
 
     // False when the server stops meanwhile.
     bool attendre(std::chrono::milliseconds duree)
@@ -137,6 +149,25 @@ struct ServeurTest::Etat
         for (const auto &[nom, valeur] : reponse.entetes)
             reponseHttp.set_header(versStd(nom), versStd(valeur));
         const auto type = versStd(reponse.typeContenu);
+        if (reponse.corpsSansFin) {
+            const auto morceau = std::make_shared<std::string>(versStd(reponse.corps));
+            reponseHttp.set_chunked_content_provider(
+                type, [this, morceau](size_t, httplib::DataSink &puits) {
+                    return !estArrete() && puits.write(morceau->data(), morceau->size());
+                });
+            return;
+        }
+        if (!reponse.corpsBrut.isEmpty()) {
+            // No length and no framing from the library: the bytes go out as they are, and the
+            // connection closes after them.
+            const auto brut = std::make_shared<std::string>(versStd(reponse.corpsBrut));
+            reponseHttp.set_content_provider(type, [brut](size_t, httplib::DataSink &puits) {
+                puits.write(brut->data(), brut->size());
+                puits.done();
+                return true;
+            });
+            return;
+        }
         if (reponse.pauseDansCorps.count() <= 0 && !reponse.coupureDansCorps) {
             reponseHttp.set_content(versStd(reponse.corps), type);
             return;
@@ -174,6 +205,41 @@ struct ServeurTest::Etat
         serveur.new_task_queue = [] { return new httplib::ThreadPool(nombreTravailleurs); };
     }
 
+    // Both loopback listeners of one kind on one free port; -1 when none could be found.
+    template <typename Fabrique>
+    int ecouter(Fabrique fabrique, bool chiffre)
+    {
+        for (int essai = 0; essai < 20; ++essai) {
+            std::unique_ptr<httplib::Server> ipv4 = fabrique();
+            std::unique_ptr<httplib::Server> ipv6 = fabrique();
+            for (auto *serveur : {ipv4.get(), ipv6.get()}) {
+                installer(*serveur, chiffre);
+                // Without SO_REUSEPORT (httplib's default): another process's listener on the
+                // same ::1 port must make this bind fail, not share the port silently.
+                serveur->set_socket_options([](socket_t prise) {
+                    int oui = 1;
+                    setsockopt(prise, SOL_SOCKET, SO_REUSEADDR, &oui, sizeof oui);
+                });
+            }
+            const int port = ipv4->bind_to_any_port("127.0.0.1");
+            if (port <= 0)
+                return -1;
+            if (!bouclageIpv6()) {
+                fils.push_back(demarrer(*ipv4));
+                serveurs.push_back(std::move(ipv4));
+                return port;
+            }
+            if (!ipv6->bind_to_port("::1", port))
+                continue;
+            for (auto *serveur : {ipv4.get(), ipv6.get()})
+                fils.push_back(demarrer(*serveur));
+            serveurs.push_back(std::move(ipv4));
+            serveurs.push_back(std::move(ipv6));
+            return port;
+        }
+        return -1;
+    }
+
     static std::thread demarrer(httplib::Server &serveur)
     {
         std::thread fil([&serveur] { serveur.listen_after_bind(); });
@@ -189,18 +255,13 @@ ServeurTest::ServeurTest(bool certificatNonReconnu)
 {
     const char *certificat = certificatNonReconnu ? ORVALUNE_INTRUS_CERT : ORVALUNE_TEST_CERT;
     const char *cle = certificatNonReconnu ? ORVALUNE_INTRUS_CLE : ORVALUNE_TEST_CLE;
-    m_etat->https = std::make_unique<httplib::SSLServer>(certificat, cle);
-    if (!m_etat->https->is_valid())
+    if (!httplib::SSLServer(certificat, cle).is_valid())
         qFatal("ServeurTest: certificate or key unreadable");
-    m_etat->http = std::make_unique<httplib::Server>();
-    m_etat->installer(*m_etat->https, true);
-    m_etat->installer(*m_etat->http, false);
-    m_etat->portHttps = m_etat->https->bind_to_any_port("127.0.0.1");
-    m_etat->portHttp = m_etat->http->bind_to_any_port("127.0.0.1");
+    m_etat->portHttps = m_etat->ecouter(
+        [certificat, cle] { return std::make_unique<httplib::SSLServer>(certificat, cle); }, true);
+    m_etat->portHttp = m_etat->ecouter([] { return std::make_unique<httplib::Server>(); }, false);
     if (m_etat->portHttps <= 0 || m_etat->portHttp <= 0)
-        qFatal("ServeurTest: no loopback port");
-    m_etat->filHttps = Etat::demarrer(*m_etat->https);
-    m_etat->filHttp = Etat::demarrer(*m_etat->http);
+        qFatal("ServeurTest: no port free on both loopback addresses");
 }
 
 ServeurTest::~ServeurTest()
@@ -210,10 +271,10 @@ ServeurTest::~ServeurTest()
         m_etat->arrete = true;
     }
     m_etat->reveil.notify_all();
-    m_etat->https->stop();
-    m_etat->http->stop();
-    m_etat->filHttps.join();
-    m_etat->filHttp.join();
+    for (const auto &serveur : m_etat->serveurs)
+        serveur->stop();
+    for (auto &fil : m_etat->fils)
+        fil.join();
 }
 
 int ServeurTest::port() const
@@ -283,13 +344,31 @@ bool ServeurTest::attendreRequetes(qsizetype nombre, std::chrono::milliseconds d
     return true;
 }
 
+namespace {
+
+// Two servers on the same free port, one per loopback address.
+void ecouterSurLesDeuxBouclages(QTcpServer &ipv4, QTcpServer &ipv6, const char *nom)
+{
+    for (int essai = 0; essai < 20; ++essai) {
+        if (!ipv4.listen(QHostAddress::LocalHost))
+            break;
+        if (!bouclageIpv6() || ipv6.listen(QHostAddress::LocalHostIPv6, ipv4.serverPort()))
+            return;
+        ipv4.close();
+    }
+    qFatal("%s: no port free on both loopback addresses", nom);
+}
+
+} // namespace
+
 PortMuet::PortMuet()
     : m_serveur(std::make_unique<QTcpServer>())
+    , m_serveurIpv6(std::make_unique<QTcpServer>())
 {
-    if (!m_serveur->listen(QHostAddress::LocalHost))
-        qFatal("PortMuet: no loopback port");
+    ecouterSurLesDeuxBouclages(*m_serveur, *m_serveurIpv6, "PortMuet");
     // The kernel still completes the TCP handshakes into the backlog; nobody ever reads them.
     m_serveur->pauseAccepting();
+    m_serveurIpv6->pauseAccepting();
 }
 
 PortMuet::~PortMuet() = default;
@@ -302,6 +381,29 @@ int PortMuet::port() const
 QString PortMuet::adresse() const
 {
     return QStringLiteral("https://localhost:%1").arg(port());
+}
+
+PortEspion::PortEspion()
+    : m_serveur(std::make_unique<QTcpServer>())
+    , m_serveurIpv6(std::make_unique<QTcpServer>())
+{
+    ecouterSurLesDeuxBouclages(*m_serveur, *m_serveurIpv6, "PortEspion");
+    for (QTcpServer *serveur : {m_serveur.get(), m_serveurIpv6.get()}) {
+        QObject::connect(serveur, &QTcpServer::newConnection, serveur, [this, serveur] {
+            while (QTcpSocket *prise = serveur->nextPendingConnection()) {
+                ++m_connexions;
+                QObject::connect(prise, &QTcpSocket::readyRead, prise,
+                                 [this, prise] { m_octets += prise->readAll().size(); });
+            }
+        });
+    }
+}
+
+PortEspion::~PortEspion() = default;
+
+int PortEspion::port() const
+{
+    return m_serveur->serverPort();
 }
 
 PortFerme::PortFerme()

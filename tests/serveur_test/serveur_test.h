@@ -1,9 +1,10 @@
 #pragma once
 
-// A scriptable HTTPS server on loopback for the network tests. It answers for "localhost" with a
-// certificate of the test CA (or of a CA nobody trusts), serves on its own threads and never
-// blocks the thread that owns it, so a test can drive a Qt event loop on its main thread while the
-// server answers. Scripting and reading the record are thread-safe.
+// A scriptable HTTPS server on loopback for the network tests, listening on 127.0.0.1 and ::1 alike
+// (as a server reached through "localhost" is, depending on the machine). It answers for
+// "localhost" with a certificate of the test CA (or of a CA nobody trusts), serves on its own
+// threads and never blocks the thread that owns it, so a test can drive a Qt event loop on its main
+// thread while the server answers. Scripting and reading the record are thread-safe.
 
 #include <QByteArray>
 #include <QList>
@@ -35,6 +36,11 @@ struct Reponse
     std::chrono::milliseconds pauseDansCorps{0};
     // The connection is closed after the head and the first half of the body.
     bool coupureDansCorps = false;
+    // The body is `corps` sent again and again, in chunks, until the client goes away.
+    bool corpsSansFin = false;
+    // When not empty: sent after the head as they are, without length or framing (the test
+    // gives "Transfer-Encoding" or "Content-Encoding" itself), then the connection closes.
+    QByteArray corpsBrut;
 
     [[nodiscard]] static Reponse json(QByteArray corps, int statut = 200);
     // `cible` goes into "Location" as it is (absolute or relative).
@@ -109,6 +115,25 @@ public:
 
 private:
     std::unique_ptr<QTcpServer> m_serveur;
+    std::unique_ptr<QTcpServer> m_serveurIpv6;
+};
+
+// A loopback port (both families) that accepts connections and counts what reaches it, on the
+// thread that owns it, so that a test can prove that nothing was sent there.
+class PortEspion
+{
+public:
+    PortEspion();
+    ~PortEspion();
+    [[nodiscard]] int port() const;
+    [[nodiscard]] int connexions() const { return m_connexions; }
+    [[nodiscard]] qint64 octets() const { return m_octets; }
+
+private:
+    std::unique_ptr<QTcpServer> m_serveur;
+    std::unique_ptr<QTcpServer> m_serveurIpv6;
+    int m_connexions = 0;
+    qint64 m_octets = 0;
 };
 
 // A loopback port held by a bound socket that does not listen: every connection is refused.

@@ -42,6 +42,13 @@ const Json *objetDe(const Resultat &resultat)
     return reponse && reponse->is_object() ? reponse : nullptr;
 }
 
+// The same, for an answer the caller will move away rather than copy.
+Json *objetDe(Resultat &resultat)
+{
+    Json *reponse = std::get_if<Json>(&resultat);
+    return reponse && reponse->is_object() ? reponse : nullptr;
+}
+
 void ajouterLigne(QStringList &lignes, const QString &prefixe, const Resultat &resultat)
 {
     if (const auto *erreur = std::get_if<ErreurApi>(&resultat))
@@ -126,7 +133,7 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         auto etat = client ? sansPropager(client->etat()) : aucunClient();
         auto marche = client ? sansPropager(client->marche()) : aucunClient();
         auto carte = client ? sansPropager(client->carte()) : aucunClient();
-        const Resultat resultatEtat = co_await std::move(etat);
+        Resultat resultatEtat = co_await std::move(etat);
         const Resultat resultatMarche = co_await std::move(marche);
         const Resultat resultatCarte = co_await std::move(carte);
 
@@ -135,8 +142,8 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
             co_return;
 
         std::optional<Json> reponseEtat;
-        if (const Json *objet = objetDe(resultatEtat))
-            reponseEtat = *objet;
+        if (Json *objet = objetDe(resultatEtat))
+            reponseEtat = std::move(*objet);
         std::optional<QList<Instrument>> instruments;
         if (const Json *objet = objetDe(resultatMarche))
             instruments = ModeleInstruments::lireMarche(*objet);

@@ -12,7 +12,7 @@ ModeleInstruments::ModeleInstruments(QObject *parent)
 
 QList<Instrument> ModeleInstruments::lireMarche(const Json &reponse)
 {
-    const QList<Json> entrees = listeDeCartes(champ(reponse, "instruments"));
+    const auto entrees = listeDeCartes(champ(reponse, "instruments"));
     QList<Instrument> instruments;
     instruments.reserve(entrees.size());
     for (const Json &entree : entrees) {

@@ -37,7 +37,7 @@ QVariant PositionAffichee::plusValueLatenteQml() const
 
 TableauDeBord TableauDeBord::depuisEtat(const Json &etat)
 {
-    const Json bord = carteDe(champ(etat, "bord"));
+    const Json &bord = carteDe(champ(etat, "bord"));
     TableauDeBord lu;
     lu.m_capitaux = decimal(champ(bord, "capitaux"));
     lu.m_capitalDepart = decimal(champ(bord, "capital_depart"));

@@ -1,0 +1,41 @@
+#pragma once
+
+// The decoding of an answer body into the JSON object the API client gives its callers: strict
+// UTF-8, JSON only, bounded nesting and size. Pure: no network, no Qt event loop.
+
+#include "json.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+
+namespace orvalune {
+
+// Deeper JSON is refused while it is parsed: copying, comparing or writing out a tree recurses
+// once per level, and a few thousand levels already overflow a 1 MB stack (Windows' main thread).
+// No answer of the server nests beyond a handful of levels.
+inline constexpr int profondeurJsonMaximum = 256;
+
+// Decompressed bytes. The largest legitimate answer (a market of 100,000 instruments) is about
+// 10 MB; beyond this the answer is refused without reading the rest.
+inline constexpr qsizetype tailleReponseMaximum = qsizetype(32) * 1024 * 1024;
+
+struct ResultatDecodage
+{
+    // The decoded object: an empty or blank body gives the empty object, and a value that is not
+    // an object comes wrapped under "donnees".
+    std::optional<Json> valeur;
+    // The French sentence shown to the user when `valeur` is empty.
+    QString erreur;
+};
+
+[[nodiscard]] ResultatDecodage decoderJson(QByteArrayView corps);
+
+// The failure sentences of the decoding, also given by the client for the same faults.
+[[nodiscard]] QString textePasDuJson();
+[[nodiscard]] QString texteMalEncode();
+[[nodiscard]] QString texteTropVolumineux();
+
+} // namespace orvalune
