@@ -2,9 +2,11 @@
 
 #include "configuration.h"
 #include "decodage.h"
+#include "journal.h"
 
 #include <QCoroNetworkReply>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -149,6 +152,42 @@ QList<QByteArray> valeursSetCookie(const QByteArray &brut)
         return {};
     return brut.split('\n');
 }
+
+// Writes one line when a request has ended, however it ended (a value, a refusal, a failure):
+// method, path, last status, hops followed and duration. Only the path: a query, a header or a
+// body may carry a secret.
+class JournalDeRequete
+{
+public:
+    JournalDeRequete(QByteArray methode, QString chemin)
+        : m_methode(std::move(methode))
+        , m_chemin(std::move(chemin))
+        , m_exceptions(std::uncaught_exceptions())
+    {
+        m_duree.start();
+    }
+    ~JournalDeRequete()
+    {
+        // Leaving by an exception is how every failure of the pipeline ends.
+        const bool echec = std::uncaught_exceptions() > m_exceptions;
+        qCInfo(journalReseau).noquote().nospace()
+            << m_methode << ' ' << m_chemin << " -> "
+            << (statut > 0 ? QString::number(statut) : QStringLiteral("no status"))
+            << (echec ? " failed" : " ok") << ", " << renvois << " redirect(s), "
+            << m_duree.elapsed() << " ms";
+    }
+    JournalDeRequete(const JournalDeRequete &) = delete;
+    JournalDeRequete &operator=(const JournalDeRequete &) = delete;
+
+    int statut = 0;
+    int renvois = 0;
+
+private:
+    QByteArray m_methode;
+    QString m_chemin;
+    int m_exceptions;
+    QElapsedTimer m_duree;
+};
 
 // Watches one reply (one hop): bounds its three waits (opening, head, body), each by `delai`, and
 // the connection by the client's connection time-out, as Qt has neither; reads the body as it
@@ -469,6 +508,7 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
                                           std::chrono::milliseconds delai,
                                           std::optional<Json> corps)
 {
+    JournalDeRequete journal(methode, chemin);
     if (m_ferme)
         throw ErreurApi(texteFerme());
 
@@ -572,6 +612,8 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
         surveillance->lire();
 
         const int statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        journal.statut = statut;
+        journal.renvois = renvois;
         const auto erreur = reponse->error();
         const auto suivante = cibleDuRenvoi(*reponse, statut);
         // Judged by Qt's error first: a reply that failed is never a value, whatever status Qt

@@ -1,5 +1,6 @@
 #include "entrepot.h"
 
+#include "journal.h"
 #include "modeles.h"
 
 #include <QCoroFuture>
@@ -11,6 +12,7 @@
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -102,12 +104,16 @@ Presence lireFichier(const QString &fichier, QByteArray &octets)
 #endif
     // O_NONBLOCK: a planted FIFO must not stall the file queue.
     const int fd = ::open(QFile::encodeName(fichier).constData(), drapeaux);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno != ENOENT)
+            qCInfo(journalEntrepot) << "store file not opened:" << fichier << std::strerror(errno);
         return Presence::absent;
+    }
     struct stat etat = {};
     if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_uid != ::geteuid() ||
         (etat.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         ::close(fd);
+        qCInfo(journalEntrepot) << "store file ignored: not a private file of this user" << fichier;
         return Presence::absent;
     }
     QFile fichierOuvert;
@@ -131,8 +137,8 @@ void effacerProvisoires(const QString &dossier)
         const QByteArray chemin = QFile::encodeName(joindre(dossier, nom));
         struct stat etat = {};
         if (::lstat(chemin.constData(), &etat) == 0 && S_ISREG(etat.st_mode) &&
-            etat.st_uid == ::geteuid())
-            ::unlink(chemin.constData());
+            etat.st_uid == ::geteuid() && ::unlink(chemin.constData()) == 0)
+            qCInfo(journalEntrepot) << "removed the temporary file of an interrupted write" << nom;
     }
 }
 #else
@@ -172,6 +178,7 @@ Lecture lire(const QString &fichier)
     case Presence::absent:
         return lecture;
     case Presence::illisible:
+        qCInfo(journalEntrepot) << "store file unreadable:" << fichier;
         lecture.present = true;
         return lecture;
     case Presence::lu:
@@ -179,6 +186,9 @@ Lecture lire(const QString &fichier)
     }
     lecture.present = true;
     lecture.contenu = lireContenuEntrepot(octets, maintenant());
+    if (lecture.contenu.issue != ContenuEntrepot::Issue::objet)
+        qCInfo(journalEntrepot) << "store file is not a JSON object, its content is not used"
+                                << fichier;
     return lecture;
 }
 
@@ -196,8 +206,10 @@ void ecrireFichier(const QString &fichier, const QByteArray &octets)
     drapeaux |= O_NOFOLLOW;
 #endif
     const int fd = ::open(provisoire.constData(), drapeaux, S_IRUSR | S_IWUSR);
-    if (fd < 0)
+    if (fd < 0) {
+        qCInfo(journalEntrepot) << "store file not saved:" << fichier << std::strerror(errno);
         return;
+    }
     bool ok = true;
     for (qsizetype ecrits = 0; ok && ecrits < octets.size();) {
         const ssize_t n =
@@ -211,8 +223,10 @@ void ecrireFichier(const QString &fichier, const QByteArray &octets)
     }
     ok = ok && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(provisoire.constData(), cible.constData()) != 0)
+    if (!ok || ::rename(provisoire.constData(), cible.constData()) != 0) {
+        qCInfo(journalEntrepot) << "store file not saved:" << fichier << std::strerror(errno);
         ::unlink(provisoire.constData());
+    }
 }
 #else
 void ecrireFichier(const QString &fichier, const QByteArray &octets)
@@ -220,13 +234,13 @@ void ecrireFichier(const QString &fichier, const QByteArray &octets)
     // QSaveFile writes beside the file and renames over it once synced: a crash leaves the old
     // file or the new one, never a mix.
     QSaveFile sortie(fichier);
-    if (!sortie.open(QIODevice::WriteOnly))
-        return;
-    if (sortie.write(octets) != octets.size()) {
+    if (!sortie.open(QIODevice::WriteOnly) || sortie.write(octets) != octets.size()) {
+        qCInfo(journalEntrepot) << "store file not saved:" << fichier << sortie.errorString();
         sortie.cancelWriting();
         return;
     }
-    sortie.commit();
+    if (!sortie.commit())
+        qCInfo(journalEntrepot) << "store file not saved:" << fichier << sortie.errorString();
 }
 #endif
 

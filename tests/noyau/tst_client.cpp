@@ -6,6 +6,8 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -585,6 +587,45 @@ private Q_SLOTS:
             QVERIFY(!issue->erreur);
         }
         QCOMPARE(m_serveur->requetes().value(1).entete("Cookie"), "a=1; b=2");
+    }
+
+    // With the network category on, each request leaves one line (method, path, status), and
+    // neither the code sent, nor a cookie, nor the body ever reaches the log.
+    void journalSansSecret()
+    {
+        static QStringList lignes;
+        lignes.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("orvalune.*=true"));
+        const auto precedent = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &contexte, const QString &message) {
+                if (QByteArrayView(contexte.category).startsWith("orvalune."))
+                    lignes.append(message);
+            });
+        const auto retablir = qScopeGuard([precedent] {
+            qInstallMessageHandler(precedent);
+            QLoggingCategory::setFilterRules(QString());
+        });
+
+        m_serveur->repondre(POST, "/api/acces/connexion-membre",
+                            Reponse::json(R"({"motif":"secret-du-corps"})", 401)
+                                .avecEntete("Set-Cookie", "sid=valeur-secrete; Path=/"));
+        m_serveur->repondre(GET, "/api/etat", Reponse::json(R"({"capital":"secret-du-corps"})"));
+        ClientOrvalune &c = client();
+        {
+            EXECUTER(issue, c.connecterMembre(QStringLiteral("97531"), QStringLiteral("m1")));
+            QVERIFY(issue->erreur);
+        }
+        {
+            EXECUTER(issue, c.etat());
+            QVERIFY(!issue->erreur);
+        }
+
+        const QString tout = lignes.join(u'\n');
+        QVERIFY2(tout.contains(u"POST /api/acces/connexion-membre -> 401 failed"),
+                 qPrintable(tout));
+        QVERIFY2(tout.contains(u"GET /api/etat -> 200 ok"), qPrintable(tout));
+        for (const char *secret : {"97531", "valeur-secrete", "sid", "secret-du-corps"})
+            QVERIFY2(!tout.contains(QLatin1String(secret)), secret);
     }
 
     void renvoiVersUnAutreHote_data()
