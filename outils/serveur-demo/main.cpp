@@ -1,5 +1,6 @@
 #include "options.h"
 #include "serveur_demo.h"
+#include "serveur_demo_en_cours.h"
 
 #include <chrono>
 #include <csignal>
@@ -14,24 +15,6 @@
 #include <unistd.h>
 
 using namespace orvalune::demo;
-
-namespace {
-
-// False when the loopback has no IPv6 address (IPv6 turned off): then 127.0.0.1 alone is served.
-bool bouclageIpv6()
-{
-    const int prise = socket(AF_INET6, SOCK_STREAM, 0);
-    if (prise < 0)
-        return false;
-    sockaddr_in6 adresse{};
-    adresse.sin6_family = AF_INET6;
-    adresse.sin6_addr = in6addr_loopback;
-    const bool lie = bind(prise, reinterpret_cast<sockaddr *>(&adresse), sizeof adresse) == 0;
-    close(prise);
-    return lie;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

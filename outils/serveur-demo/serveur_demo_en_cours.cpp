@@ -11,9 +11,6 @@
 
 namespace orvalune::demo {
 
-namespace {
-
-// False when the loopback has no IPv6 address (IPv6 turned off): then 127.0.0.1 alone is served.
 bool bouclageIpv6()
 {
     const int prise = socket(AF_INET6, SOCK_STREAM, 0);
@@ -26,8 +23,6 @@ bool bouclageIpv6()
     close(prise);
     return lie;
 }
-
-} // namespace
 
 struct ServeurDemoEnCours::EnCours
 {

@@ -11,6 +11,9 @@
 
 namespace orvalune::demo {
 
+// False when the loopback has no IPv6 address (IPv6 turned off): then 127.0.0.1 alone is served.
+[[nodiscard]] bool bouclageIpv6();
+
 class ServeurDemoEnCours
 {
 public:
