@@ -137,7 +137,7 @@ int mesurerOnglet(int nombre)
         if (!membres.isEmpty())
             QCoro::waitFor(ouverture.choisirMembre(membres.constFirst()));
         QCoro::waitFor(ouverture.validerCodePersonnel(QStringLiteral("2468")));
-        if (ouverture.etat()->etape() != EtapeOuverture::ouvert) {
+        if (ouverture.etat()->etape() != EtapeOuverture::Ouvert) {
             std::fprintf(stderr, "ouverture impossible\n");
             resultat = EXIT_FAILURE;
         }

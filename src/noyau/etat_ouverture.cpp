@@ -29,7 +29,7 @@ EtatPartage EtatOuverture::initial()
 {
     // One value for the whole run: states are never changed, so every holder may share it.
     static const EtatPartage etat = std::make_shared<const EtatOuverture>(
-        EtapeOuverture::verifierVersion, false, std::nullopt, std::nullopt, QList<TypeDeCompte>{},
+        EtapeOuverture::VerifierVersion, false, std::nullopt, std::nullopt, QList<TypeDeCompte>{},
         std::nullopt, QList<Membre>{}, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     return etat;
 }

@@ -8,6 +8,7 @@
 #include "regle_versions.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <concepts>
@@ -18,15 +19,31 @@
 
 namespace orvalune {
 
-// The index order is relied on: the root routes by index and `revenir` steps back by it.
-enum class EtapeOuverture {
-    verifierVersion = 0,
-    codeEspace = 1,
-    choixMembre = 2,
-    codePersonnel = 3,
-    ouvert = 4,
-    bloque = 5,
+// The steps live in a gadget of their own so that QML can name them (`Etape.ChoixMembre`) and
+// route by name, never by position.
+class EtapesOuverture
+{
+    Q_GADGET
+public:
+    enum class Etape {
+        VerifierVersion,
+        CodeEspace,
+        ChoixMembre,
+        CodePersonnel,
+        Ouvert,
+        Bloque,
+        // Former spellings, kept only until the demo server's journey test moves to the names
+        // above.
+        verifierVersion = VerifierVersion,
+        codeEspace = CodeEspace,
+        choixMembre = ChoixMembre,
+        codePersonnel = CodePersonnel,
+        ouvert = Ouvert,
+        bloque = Bloque,
+    };
+    Q_ENUM(Etape)
 };
+using EtapeOuverture = EtapesOuverture::Etape;
 
 // Marks an argument of `copier` given as empty, for the fields that it can clear.
 struct Vider

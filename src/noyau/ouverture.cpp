@@ -64,7 +64,7 @@ QList<TypeDeCompte> Ouverture::typesDeSecours()
 
 QString Ouverture::versionApplication()
 {
-    return QString::fromLatin1(orvalune::versionApplication);
+    return QString::fromLatin1(configuration::versionApplication);
 }
 
 void Ouverture::remplacer(EtatPartage etat)
@@ -96,7 +96,7 @@ void Ouverture::notifier()
 QCoro::Task<> Ouverture::demarrer()
 {
     QPointer<Ouverture> moi(this);
-    remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::verifierVersion,
+    remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::VerifierVersion,
                                         .chargement = true,
                                         .message = vider,
                                         .erreur = vider}));
@@ -124,7 +124,7 @@ QCoro::Task<> Ouverture::demarrer()
                 co_return;
         }
         if (decision.verdict() == VerdictMiseAJour::imposer) {
-            remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::bloque,
+            remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::Bloque,
                                                 .chargement = false,
                                                 .miseAJour = decision,
                                                 .referenceServie = reference}));
@@ -152,11 +152,11 @@ QCoro::Task<> Ouverture::chargerTypes()
         QList<TypeDeCompte> types;
         for (const Json &objet : listeDeCartes(source))
             types.append(TypeDeCompte::depuisJson(objet));
-        remplacer(m_etat->copier({.etape = EtapeOuverture::codeEspace,
+        remplacer(m_etat->copier({.etape = EtapeOuverture::CodeEspace,
                                   .chargement = false,
                                   .types = types.isEmpty() ? typesDeSecours() : types}));
     } else {
-        remplacer(m_etat->copier({.etape = EtapeOuverture::codeEspace,
+        remplacer(m_etat->copier({.etape = EtapeOuverture::CodeEspace,
                                   .chargement = false,
                                   .erreur = resultat.echec,
                                   .types = typesDeSecours()}));
@@ -213,7 +213,7 @@ QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QSt
         co_return;
     }
     remplacerEtNotifier(m_etat->copier(
-        {.etape = EtapeOuverture::choixMembre,
+        {.etape = EtapeOuverture::ChoixMembre,
          .chargement = false,
          .message = ouverture->appareilMemorise()
                         ? Effacable<QString>(QStringLiteral(
@@ -227,7 +227,7 @@ QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QSt
 QCoro::Task<> Ouverture::choisirMembre(Membre membre)
 {
     QPointer<Ouverture> moi(this);
-    remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::codePersonnel,
+    remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::CodePersonnel,
                                         .chargement = false,
                                         .message = vider,
                                         .erreur = vider,
@@ -272,7 +272,7 @@ QCoro::Task<> Ouverture::validerCodePersonnel(QString code)
                 co_return;
         }
         remplacer(m_etat->copier(
-            {.etape = EtapeOuverture::ouvert, .chargement = false, .message = vider}));
+            {.etape = EtapeOuverture::Ouvert, .chargement = false, .message = vider}));
     } else {
         remplacer(m_etat->copier({.chargement = false, .erreur = resultat.echec}));
     }
@@ -282,12 +282,12 @@ QCoro::Task<> Ouverture::validerCodePersonnel(QString code)
 void Ouverture::revenir()
 {
     switch (m_etat->etape()) {
-    case EtapeOuverture::codePersonnel:
+    case EtapeOuverture::CodePersonnel:
         remplacerEtNotifier(m_etat->copier(
-            {.etape = EtapeOuverture::choixMembre, .message = vider, .erreur = vider}));
+            {.etape = EtapeOuverture::ChoixMembre, .message = vider, .erreur = vider}));
         break;
-    case EtapeOuverture::choixMembre:
-        remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::codeEspace,
+    case EtapeOuverture::ChoixMembre:
+        remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::CodeEspace,
                                             .message = vider,
                                             .erreur = vider,
                                             .membres = QList<Membre>()}));
@@ -317,7 +317,7 @@ QCoro::Task<std::optional<QString>> Ouverture::seDeconnecter()
         co_return avertissement;
 
     remplacer(std::make_shared<const EtatOuverture>(
-        EtapeOuverture::codeEspace, false, std::nullopt, std::nullopt, m_etat->types(),
+        EtapeOuverture::CodeEspace, false, std::nullopt, std::nullopt, m_etat->types(),
         std::nullopt, QList<Membre>(), std::nullopt, std::nullopt, std::nullopt, std::nullopt));
     notifier();
     co_return avertissement;

@@ -22,7 +22,7 @@ namespace orvalune {
 class Ouverture : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int etape READ etapeIndex NOTIFY change)
+    Q_PROPERTY(orvalune::EtapesOuverture::Etape etape READ etape NOTIFY change)
     Q_PROPERTY(bool chargement READ chargement NOTIFY change)
     // Empty text when there is none.
     Q_PROPERTY(QString message READ message NOTIFY change)
@@ -61,7 +61,7 @@ public:
     // The warning, when there is one, arrives through `avertissementDeconnexion`.
     Q_INVOKABLE void lancerSeDeconnecter();
 
-    [[nodiscard]] int etapeIndex() const { return static_cast<int>(m_etat->etape()); }
+    [[nodiscard]] EtapeOuverture etape() const { return m_etat->etape(); }
     [[nodiscard]] bool chargement() const { return m_etat->chargement(); }
     [[nodiscard]] QString message() const { return m_etat->message().value_or(QString()); }
     [[nodiscard]] QString erreur() const { return m_etat->erreur().value_or(QString()); }

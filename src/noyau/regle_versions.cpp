@@ -63,20 +63,20 @@ std::optional<std::array<qint64, 3>> lire(const std::optional<QString> &version)
     return std::array<qint64, 3>{*majeur, *mineur, *correctif};
 }
 
-std::optional<int> comparerVersions(const std::optional<QString> &autre)
+std::optional<int> comparerVersions(const std::optional<QString> &autre, const QString &application)
 {
-    const auto application = lire(QString::fromLatin1(versionApplication));
+    const auto installee = lire(application);
     const auto lue = lire(autre);
-    if (!application || !lue)
+    if (!installee || !lue)
         return std::nullopt;
     for (std::size_t i = 0; i < 3; ++i) {
-        if ((*application)[i] != (*lue)[i])
-            return (*application)[i] < (*lue)[i] ? -1 : 1;
+        if ((*installee)[i] != (*lue)[i])
+            return (*installee)[i] < (*lue)[i] ? -1 : 1;
     }
     return 0;
 }
 
-DecisionMiseAJour deciderMiseAJour(const Json &reponse)
+DecisionMiseAJour deciderMiseAJour(const Json &reponse, const QString &application)
 {
     const Json &miseAJour = champ(reponse, "mise_a_jour");
     const Json objet = miseAJour.is_object() ? miseAJour : Json::object();
@@ -110,7 +110,7 @@ DecisionMiseAJour deciderMiseAJour(const Json &reponse)
         decision.m_lienWeb = texteOuNull(champ(telechargement, "web"));
     };
 
-    if (minimum && comparerVersions(minimum).value_or(0) < 0) {
+    if (minimum && comparerVersions(minimum, application).value_or(0) < 0) {
         const Json &motifMinimum = champ(reponse, "version_minimale_securite_motif");
         const auto motif = texteOuNull(champ(motifMinimum, "motif"));
         const auto faille = texteOuNull(champ(motifMinimum, "faille_permettrait"));

@@ -1,8 +1,10 @@
 #pragma once
 
 // The update rule: turns the server's version policy into a verdict with every text and download
-// address the screens show about it. A pure function of the answer and the application version.
+// address the screens show about it. A pure function of the answer and the application version;
+// the version defaults to the one CMake compiles in, tests pin their own.
 
+#include "configuration.h"
 #include "json.h"
 
 #include <QMetaType>
@@ -14,8 +16,6 @@
 #include <optional>
 
 namespace orvalune {
-
-inline constexpr char versionApplication[] = "4.0.1";
 
 enum class VerdictMiseAJour { rien, proposer, imposer };
 
@@ -66,7 +66,7 @@ private:
     [[nodiscard]] QVariant versionServieQml() const;
     [[nodiscard]] QVariant versionMinimaleSecuriteQml() const;
 
-    friend DecisionMiseAJour deciderMiseAJour(const Json &reponse);
+    friend DecisionMiseAJour deciderMiseAJour(const Json &reponse, const QString &application);
 
     VerdictMiseAJour m_verdict = VerdictMiseAJour::rien;
     QString m_titre;
@@ -81,9 +81,13 @@ private:
     QStringList m_refus;
 };
 
-[[nodiscard]] DecisionMiseAJour deciderMiseAJour(const Json &reponse);
-// -1, 0 or 1 comparing the application version with `autre`; none when either is unreadable.
-[[nodiscard]] std::optional<int> comparerVersions(const std::optional<QString> &autre);
+[[nodiscard]] DecisionMiseAJour deciderMiseAJour(
+    const Json &reponse,
+    const QString &application = QString::fromLatin1(configuration::versionApplication));
+// -1, 0 or 1 comparing `application` with `autre`; none when either is unreadable.
+[[nodiscard]] std::optional<int> comparerVersions(
+    const std::optional<QString> &autre,
+    const QString &application = QString::fromLatin1(configuration::versionApplication));
 // Three whole numbers of "^(\d+)\.(\d+)\.(\d+)$" after trimming; none otherwise, and none when a
 // number does not fit a signed 64-bit integer.
 [[nodiscard]] std::optional<std::array<qint64, 3>> lire(const std::optional<QString> &version);

@@ -30,7 +30,7 @@ static_assert(!std::is_convertible_v<double, Effacable<qint64>>);
 // The fields of a state, spelled out so that a test row can name the ones it changes.
 struct Champs
 {
-    EtapeOuverture etape = EtapeOuverture::verifierVersion;
+    EtapeOuverture etape = EtapeOuverture::VerifierVersion;
     bool chargement = false;
     std::optional<QString> message;
     std::optional<QString> erreur;
@@ -53,7 +53,7 @@ EtatPartage construire(const Champs &c)
 // Every field set; the lists told apart from the replacement lists by their sizes.
 Champs plein()
 {
-    return {.etape = EtapeOuverture::codePersonnel,
+    return {.etape = EtapeOuverture::CodePersonnel,
             .chargement = true,
             .message = QStringLiteral("Cet appareil est reconnu."),
             .erreur = QStringLiteral("Code incorrect."),
@@ -66,7 +66,8 @@ Champs plein()
             .referenceServie = QStringLiteral("ref-1")};
 }
 
-template <typename Modification> Champs avec(Champs champs, Modification modification)
+template <typename Modification>
+Champs avec(Champs champs, Modification modification)
 {
     modification(champs);
     return champs;
@@ -92,12 +93,12 @@ void TestEtatOuverture::etapes_data()
 {
     QTest::addColumn<EtapeOuverture>("etape");
     QTest::addColumn<int>("indice");
-    QTest::addRow("verifierVersion") << EtapeOuverture::verifierVersion << 0;
-    QTest::addRow("codeEspace") << EtapeOuverture::codeEspace << 1;
-    QTest::addRow("choixMembre") << EtapeOuverture::choixMembre << 2;
-    QTest::addRow("codePersonnel") << EtapeOuverture::codePersonnel << 3;
-    QTest::addRow("ouvert") << EtapeOuverture::ouvert << 4;
-    QTest::addRow("bloque") << EtapeOuverture::bloque << 5;
+    QTest::addRow("verifierVersion") << EtapeOuverture::VerifierVersion << 0;
+    QTest::addRow("codeEspace") << EtapeOuverture::CodeEspace << 1;
+    QTest::addRow("choixMembre") << EtapeOuverture::ChoixMembre << 2;
+    QTest::addRow("codePersonnel") << EtapeOuverture::CodePersonnel << 3;
+    QTest::addRow("ouvert") << EtapeOuverture::Ouvert << 4;
+    QTest::addRow("bloque") << EtapeOuverture::Bloque << 5;
 }
 
 void TestEtatOuverture::etapes()
@@ -111,7 +112,7 @@ void TestEtatOuverture::initial()
 {
     const EtatPartage etat = EtatOuverture::initial();
     QVERIFY(etat);
-    QCOMPARE(etat->etape(), EtapeOuverture::verifierVersion);
+    QCOMPARE(etat->etape(), EtapeOuverture::VerifierVersion);
     QCOMPARE(etat->chargement(), false);
     QVERIFY(etat->types().isEmpty());
     QVERIFY(etat->membres().isEmpty());
@@ -203,9 +204,9 @@ void TestEtatOuverture::copier_data()
                        .chargement = std::optional<bool>()}
         << etatPlein;
     QTest::addRow("étape et chargement remplacés")
-        << etatPlein << Changements{.etape = EtapeOuverture::verifierVersion, .chargement = false}
+        << etatPlein << Changements{.etape = EtapeOuverture::VerifierVersion, .chargement = false}
         << construire(avec(p, [](Champs &c) {
-               c.etape = EtapeOuverture::verifierVersion;
+               c.etape = EtapeOuverture::VerifierVersion;
                c.chargement = false;
            }));
     QTest::addRow("listes vides en optional gardées")
@@ -254,7 +255,7 @@ void TestEtatOuverture::copierLaisseLeRecepteur()
 {
     const EtatPartage depart = construire(plein());
     const EtatOuverture avant = *depart;
-    const EtatPartage copie = depart->copier({.etape = EtapeOuverture::ouvert,
+    const EtatPartage copie = depart->copier({.etape = EtapeOuverture::Ouvert,
                                               .chargement = false,
                                               .message = vider,
                                               .erreur = QStringLiteral("Autre."),

@@ -1,5 +1,6 @@
 // The opening controller driven through the real API client against the loopback HTTPS server.
 
+#include "configuration.h"
 #include "ouverture.h"
 #include "serveur_test.h"
 
@@ -67,7 +68,9 @@ struct Banc
         ouverture = std::make_unique<Ouverture>(client.get());
         QObject::connect(ouverture.get(), &Ouverture::change, ouverture.get(),
                          [this] { notifies.push_back(ouverture->etat()); });
-        serveur.repondre(GET, "/api/version", Reponse::json(R"({"version":"4.0.1"})"));
+        serveur.repondre(GET, "/api/version",
+                         Reponse::json("{\"version\":\"" +
+                                       QByteArray(configuration::versionApplication) + "\"}"));
         serveur.repondre(GET, "/api/acces/types",
                          Reponse::json(R"({"page":{"types":[{"id":"familial","libelle":"Famille"},
                                        {"id":"individuel","libelle":"Solo"}]}})"));
@@ -100,14 +103,14 @@ struct Banc
         serveur.repondre(POST, "/api/acces/espace", Reponse::json(espaceFamille));
         QCoro::waitFor(ouverture->ouvrirAvecCodeEspace(QStringLiteral("FAM"), true,
                                                        QStringLiteral("familial")));
-        QCOMPARE(etat().etape(), EtapeOuverture::choixMembre);
+        QCOMPARE(etat().etape(), EtapeOuverture::ChoixMembre);
     }
 
     void choisir(int index)
     {
         serveur.repondre(POST, "/api/acces/type-code-membre", Reponse::json(R"({"longueur":6})"));
         QCoro::waitFor(ouverture->choisirMembre(etat().membres().at(index)));
-        QCOMPARE(etat().etape(), EtapeOuverture::codePersonnel);
+        QCOMPARE(etat().etape(), EtapeOuverture::CodePersonnel);
     }
 };
 
@@ -122,10 +125,12 @@ private Q_SLOTS:
     {
         Banc banc;
         banc.serveur.repondre(GET, "/api/version",
-                              Reponse::json(R"({"version":"4.0.1","reference":" r-42 "})"));
+                              Reponse::json("{\"version\":\"" +
+                                            QByteArray(configuration::versionApplication) +
+                                            "\",\"reference\":\" r-42 \"}"));
         banc.demarrer();
 
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::codeEspace);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::CodeEspace);
         QVERIFY(!banc.etat().chargement());
         QCOMPARE(idsDe(banc.etat().types()),
                  (QStringList{QStringLiteral("familial"), QStringLiteral("individuel")}));
@@ -138,7 +143,7 @@ private Q_SLOTS:
 
         // Start (loading), the types' start, the types loaded: the version step itself is silent.
         QCOMPARE(banc.notifies.size(), 3u);
-        QCOMPARE(banc.notifies[0]->etape(), EtapeOuverture::verifierVersion);
+        QCOMPARE(banc.notifies[0]->etape(), EtapeOuverture::VerifierVersion);
         QVERIFY(banc.notifies[0]->chargement());
         QVERIFY(banc.notifies[1]->chargement());
         QCOMPARE(banc.requetesVers("/api/version"), 1);
@@ -151,7 +156,7 @@ private Q_SLOTS:
                               Reponse::json(R"({"motif":"Maintenance en cours."})", 503));
         banc.demarrer();
 
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::codeEspace);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::CodeEspace);
         QCOMPARE(banc.etat().message(), QStringLiteral("Maintenance en cours."));
         QVERIFY(!banc.etat().erreur());
         QVERIFY(!banc.etat().miseAJour());
@@ -166,7 +171,7 @@ private Q_SLOTS:
                                             "version_minimale_securite":"4.0.2"})"));
         banc.demarrer();
 
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::bloque);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::Bloque);
         QVERIFY(!banc.etat().chargement());
         QCOMPARE(banc.etat().miseAJour()->verdict(), VerdictMiseAJour::imposer);
         QCOMPARE(banc.etat().referenceServie(), QStringLiteral("r"));
@@ -210,7 +215,7 @@ private Q_SLOTS:
         banc.serveur.repondre(GET, "/api/acces/types", Reponse::json(corps, statut));
         banc.demarrer();
 
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::codeEspace);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::CodeEspace);
         QVERIFY(!banc.etat().chargement());
         QCOMPARE(idsDe(banc.etat().types()), ids);
         QCOMPARE(banc.etat().erreur().value_or(QString()), erreur);
@@ -257,7 +262,7 @@ private Q_SLOTS:
         QCoro::waitFor(banc.ouverture->ouvrirAvecCodeEspace(QStringLiteral("X"), false,
                                                             QStringLiteral("individuel")));
 
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::codeEspace);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::CodeEspace);
         QVERIFY(!banc.etat().chargement());
         QCOMPARE(banc.etat().erreur(), erreur);
         QVERIFY(!banc.etat().espace());
@@ -283,7 +288,7 @@ private Q_SLOTS:
         QCoro::waitFor(banc.ouverture->ouvrirAvecCodeEspace(QStringLiteral("FAM"), true,
                                                             QStringLiteral("familial")));
 
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::choixMembre);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::ChoixMembre);
         QCOMPARE(banc.etat().espace()->libelle(), QStringLiteral("Famille Martin"));
         QCOMPARE(banc.etat().membres().size(), 2);
         QCOMPARE(banc.etat().membres().at(1).prenom(), QStringLiteral("Membre"));
@@ -364,7 +369,7 @@ private Q_SLOTS:
         banc.serveur.repondre(POST, "/api/acces/connexion-membre",
                               Reponse::json(R"({"motif":"Code incorrect."})", 401));
         QCoro::waitFor(banc.ouverture->validerCodePersonnel(QStringLiteral("000000")));
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::codePersonnel);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::CodePersonnel);
         QCOMPARE(banc.etat().erreur(), QStringLiteral("Code incorrect."));
         QVERIFY(!banc.etat().chargement());
         QVERIFY(banc.fichier()["reprise"]["dernier_membre_id"].is_null());
@@ -372,7 +377,7 @@ private Q_SLOTS:
         banc.serveur.repondre(POST, "/api/acces/connexion-membre", Reponse::json("{}"));
         banc.notifies.clear();
         QCoro::waitFor(banc.ouverture->validerCodePersonnel(QStringLiteral("135790")));
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::ouvert);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::Ouvert);
         QVERIFY(!banc.etat().chargement());
         QVERIFY(!banc.etat().erreur());
         QCOMPARE(banc.notifies.size(), 2u);
@@ -409,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(banc.notifies.empty());
         banc.ouvrirFamille();
         banc.ouverture->revenir();
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::codeEspace);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::CodeEspace);
         QVERIFY(banc.etat().membres().isEmpty());
         banc.notifies.clear();
         banc.ouverture->revenir();
@@ -423,18 +428,18 @@ private Q_SLOTS:
                               Reponse::json(R"({"motif":"Non."})", 401));
         QCoro::waitFor(banc.ouverture->validerCodePersonnel(QStringLiteral("1")));
         banc.ouverture->revenir();
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::choixMembre);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::ChoixMembre);
         QVERIFY(!banc.etat().erreur());
         QCOMPARE(banc.etat().membres().size(), 2);
 
         banc.choisir(0);
         banc.serveur.repondre(POST, "/api/acces/connexion-membre", Reponse::json("{}"));
         QCoro::waitFor(banc.ouverture->validerCodePersonnel(QStringLiteral("2468")));
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::ouvert);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::Ouvert);
         banc.notifies.clear();
         banc.ouverture->revenir();
         QVERIFY(banc.notifies.empty());
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::ouvert);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::Ouvert);
     }
 
     void revenirBloque()
@@ -446,7 +451,7 @@ private Q_SLOTS:
         banc.notifies.clear();
         banc.ouverture->revenir();
         QVERIFY(banc.notifies.empty());
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::bloque);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::Bloque);
     }
 
     void deconnexion_data()
@@ -473,7 +478,7 @@ private Q_SLOTS:
         QCoro::waitFor(banc.ouverture->choisirMembre(banc.etat().membres().at(0)));
         banc.serveur.repondre(POST, "/api/acces/connexion-membre", Reponse::json("{}"));
         QCoro::waitFor(banc.ouverture->validerCodePersonnel(QStringLiteral("2468")));
-        QCOMPARE(banc.etat().etape(), EtapeOuverture::ouvert);
+        QCOMPARE(banc.etat().etape(), EtapeOuverture::Ouvert);
         QVERIFY(QFile::exists(banc.client->entrepot().fichier()));
         QCOMPARE(banc.client->entrepot().temoins().size(), 1);
 
@@ -484,7 +489,7 @@ private Q_SLOTS:
         QCOMPARE(recu.value_or(QString()), avertissement);
         QCOMPARE(recu.has_value(), !avertissement.isEmpty());
         const EtatOuverture &etat = banc.etat();
-        QCOMPARE(etat.etape(), EtapeOuverture::codeEspace);
+        QCOMPARE(etat.etape(), EtapeOuverture::CodeEspace);
         QVERIFY(!etat.chargement());
         QVERIFY(!etat.erreur() && !etat.message() && !etat.espace() && !etat.membreChoisi());
         QVERIFY(!etat.longueurCodePersonnel() && !etat.miseAJour() && !etat.referenceServie());

@@ -12,6 +12,9 @@ Q_DECLARE_METATYPE(VerdictMiseAJour)
 
 namespace {
 
+// The rows are written against this installed version, not the one the build ships.
+const QString versionInstallee = u"4.0.1"_s;
+
 const QString titreNecessaire = u"Mise à jour nécessaire"_s;
 const QString titreAJour = u"À jour"_s;
 const QString titreSecurite = u"Mise à jour de sécurité"_s;
@@ -25,7 +28,7 @@ const QString messageDisponible = u"Une nouvelle version de ORVALUNE est disponi
 
 DecisionMiseAJour decider(const char *source)
 {
-    return orvalune::deciderMiseAJour(Json::parse(source));
+    return orvalune::deciderMiseAJour(Json::parse(source), versionInstallee);
 }
 
 QVariant enVariant(const std::optional<QString> &valeur)
@@ -145,7 +148,7 @@ void TstRegleVersions::comparerVersions()
 {
     QFETCH(QString, autre);
     QFETCH(QVariant, attendu);
-    QCOMPARE(enVariant(orvalune::comparerVersions(autre)), attendu);
+    QCOMPARE(enVariant(orvalune::comparerVersions(autre, versionInstallee)), attendu);
 }
 
 void TstRegleVersions::verdict_data()
@@ -422,11 +425,12 @@ void TstRegleVersions::refus()
         Json reponse = Json::object();
         reponse["version_minimale_securite"] = "4.0.0";
         reponse["mise_a_jour"] = {{"nature", nature}, {"refus", Json::parse(refus.toStdString())}};
-        QCOMPARE(orvalune::deciderMiseAJour(reponse).refus(), attendu);
+        QCOMPARE(orvalune::deciderMiseAJour(reponse, versionInstallee).refus(), attendu);
     }
-    const auto impose = orvalune::deciderMiseAJour(
-        {{"version_minimale_securite", "9.0.0"},
-         {"mise_a_jour", {{"refus", Json::parse(refus.toStdString())}}}});
+    const auto impose =
+        orvalune::deciderMiseAJour({{"version_minimale_securite", "9.0.0"},
+                                    {"mise_a_jour", {{"refus", Json::parse(refus.toStdString())}}}},
+                                   versionInstallee);
     QCOMPARE(impose.refus(), attendu);
 }
 

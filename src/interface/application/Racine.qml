@@ -13,14 +13,26 @@ Item {
     property string adresseSite
     property string hoteSite
 
-    readonly property var ecrans: [verification, codeEspace, choixMembre, codePersonnel, ouvert,
-                                   bloque]
-
     Loader {
         objectName: "ecranCourant"
         anchors.fill: parent
         focus: true
-        sourceComponent: racine.ecrans[racine.ouverture.etape] ?? verification
+        sourceComponent: {
+            switch (racine.ouverture.etape) {
+            case Etape.CodeEspace:
+                return codeEspace
+            case Etape.ChoixMembre:
+                return choixMembre
+            case Etape.CodePersonnel:
+                return codePersonnel
+            case Etape.Ouvert:
+                return ouvert
+            case Etape.Bloque:
+                return bloque
+            default:
+                return verification
+            }
+        }
     }
 
     Component {

@@ -63,4 +63,13 @@ struct OuvertureEnQml
     QML_UNCREATABLE("The application root creates the controller.")
 };
 
+// The opening steps, which the routing names: `Etape.ChoixMembre`.
+struct EtapeEnQml
+{
+    Q_GADGET
+    QML_FOREIGN(orvalune::EtapesOuverture)
+    QML_NAMED_ELEMENT(Etape)
+    QML_UNCREATABLE("Only its enumerators are of use.")
+};
+
 } // namespace orvalune

@@ -5,7 +5,7 @@ import Orvalune.EcransOuverture
 import Orvalune.Theme
 import Orvalune.EcranEspace
 
-// The connected espace: title bar, banner, the four tabs and the tab bar. What it holds (tab,
+// The connected espace: title bar, banner, the tabs and the tab bar. What it holds (tab,
 // answers, banner, loading flag) lives in `etat` for as long as this screen exists, that is as
 // long as the opening step stays "ouvert".
 Rectangle {
@@ -129,14 +129,17 @@ Rectangle {
             erreur: etatEspace.erreur
         }
 
-        StackLayout {
+        // The pages: each names the tab that shows it, so only the tab list says how many
+        // there are and in what order.
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            currentIndex: etatEspace.onglet
 
             OngletSession {
                 id: session
                 objectName: "ongletSession"
+                anchors.fill: parent
+                visible: etatEspace.onglet === EtatEspaceConnecte.Session
                 tableau: etatEspace.tableau
                 devise: etatEspace.devise
                 chargement: etatEspace.chargement
@@ -146,17 +149,23 @@ Rectangle {
             }
             OngletMarche {
                 objectName: "ongletMarche"
+                anchors.fill: parent
+                visible: etatEspace.onglet === EtatEspaceConnecte.Marche
                 instruments: etatEspace.instruments
                 marcheRecu: etatEspace.marcheRecu
                 chargement: etatEspace.chargement
             }
             OngletCarte {
                 objectName: "ongletCarte"
+                anchors.fill: parent
+                visible: etatEspace.onglet === EtatEspaceConnecte.Carte
                 carte: etatEspace.carte
                 chargement: etatEspace.chargement
             }
             OngletProfil {
                 objectName: "ongletProfil"
+                anchors.fill: parent
+                visible: etatEspace.onglet === EtatEspaceConnecte.Profil
                 ouverture: espace.ouverture
                 profil: etatEspace.profil
                 pouvoirs: etatEspace.pouvoirs
@@ -185,12 +194,7 @@ Rectangle {
 
                 Repeater {
                     id: onglets
-                    model: [
-                        { texte: "Ma session", icone: "portefeuille" },
-                        { texte: "Marché", icone: "graphique" },
-                        { texte: "Ma carte", icone: "carte" },
-                        { texte: "Profil", icone: "personne" }
-                    ]
+                    model: etatEspace.onglets
                     BoutonOnglet {
                         required property var modelData
                         required property int index
@@ -199,8 +203,8 @@ Rectangle {
                         Layout.fillHeight: true
                         text: modelData.texte
                         icone: modelData.icone
-                        choisi: etatEspace.onglet === index
-                        onClicked: etatEspace.onglet = index
+                        choisi: etatEspace.onglet === modelData.onglet
+                        onClicked: etatEspace.onglet = modelData.onglet
                         Keys.onLeftPressed: espace.allerA(index - 1)
                         Keys.onRightPressed: espace.allerA(index + 1)
                     }

@@ -6,6 +6,8 @@
 #include "vers_qml.h"
 
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <algorithm>
 #include <variant>
@@ -87,9 +89,31 @@ void EtatEspaceConnecte::setOuverture(QObject *ouverture)
     Q_EMIT ouvertureChange();
 }
 
+const QList<EtatEspaceConnecte::DescriptionOnglet> &EtatEspaceConnecte::descriptionsOnglets()
+{
+    static const QList<DescriptionOnglet> descriptions{
+        {Onglet::Session, QStringLiteral("Ma session"), QStringLiteral("portefeuille")},
+        {Onglet::Marche, QStringLiteral("Marché"), QStringLiteral("graphique")},
+        {Onglet::Carte, QStringLiteral("Ma carte"), QStringLiteral("carte")},
+        {Onglet::Profil, QStringLiteral("Profil"), QStringLiteral("personne")},
+    };
+    return descriptions;
+}
+
+QVariantList EtatEspaceConnecte::ongletsQml()
+{
+    QVariantList onglets;
+    for (const DescriptionOnglet &description : descriptionsOnglets()) {
+        onglets.append(QVariantMap{{QStringLiteral("onglet"), static_cast<int>(description.onglet)},
+                                   {QStringLiteral("texte"), description.texte},
+                                   {QStringLiteral("icone"), description.icone}});
+    }
+    return onglets;
+}
+
 void EtatEspaceConnecte::setOnglet(int onglet)
 {
-    onglet = std::clamp(onglet, 0, 3);
+    onglet = std::clamp(onglet, 0, static_cast<int>(descriptionsOnglets().size()) - 1);
     if (m_onglet == onglet)
         return;
     m_onglet = onglet;

@@ -29,8 +29,10 @@ class EtatEspaceConnecte : public QObject
     QML_ELEMENT
     // The opening controller (an Ouverture): the way to the API client.
     Q_PROPERTY(QObject *ouverture READ ouvertureObjet WRITE setOuverture NOTIFY ouvertureChange)
-    // 0 "Ma session", 1 "Marché", 2 "Ma carte", 3 "Profil".
+    // The tab shown, an Onglet; out-of-range values stop at the first or last tab.
     Q_PROPERTY(int onglet READ onglet WRITE setOnglet NOTIFY ongletChange)
+    // The tab bar, in the order of Onglet: one map {onglet, texte, icone} per tab.
+    Q_PROPERTY(QVariantList onglets READ ongletsQml CONSTANT)
     Q_PROPERTY(bool chargement READ chargement NOTIFY change)
     // The banner's lines; empty when there is no banner.
     Q_PROPERTY(QString erreur READ erreurQml NOTIFY change)
@@ -50,6 +52,20 @@ class EtatEspaceConnecte : public QObject
     // True from a pull-to-refresh until the load that it started has ended.
     Q_PROPERTY(bool rafraichissement READ rafraichissement NOTIFY rafraichissementChange)
 public:
+    // The tabs, in the order of the bar. The bar, the pages and the bound of `onglet` all follow
+    // this list and `descriptionsOnglets`.
+    enum class Onglet { Session, Marche, Carte, Profil };
+    Q_ENUM(Onglet)
+
+    struct DescriptionOnglet
+    {
+        Onglet onglet;
+        QString texte;
+        QString icone;
+    };
+    // One per Onglet, in its order.
+    [[nodiscard]] static const QList<DescriptionOnglet> &descriptionsOnglets();
+
     explicit EtatEspaceConnecte(QObject *parent = nullptr);
 
     [[nodiscard]] Ouverture *ouverture() const;
@@ -58,6 +74,7 @@ public:
 
     [[nodiscard]] int onglet() const { return m_onglet; }
     void setOnglet(int onglet);
+    [[nodiscard]] static QVariantList ongletsQml();
 
     [[nodiscard]] bool chargement() const { return m_chargement; }
     [[nodiscard]] const std::optional<QString> &erreur() const { return m_erreur; }

@@ -1,8 +1,8 @@
 #include "format.h"
 
+#include "configuration.h"
 #include "formatage.h"
 #include "modeles.h"
-#include "regle_versions.h"
 #include "textes_espace.h"
 
 namespace orvalune {
@@ -58,7 +58,7 @@ QString Format::initiale(const QString &nom) const
 
 QString Format::versionApplication()
 {
-    return QString::fromLatin1(orvalune::versionApplication);
+    return QString::fromLatin1(configuration::versionApplication);
 }
 
 } // namespace orvalune

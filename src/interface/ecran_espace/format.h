@@ -15,7 +15,7 @@ class Format : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // The application version compiled in, "4.0.1".
+    // The application version compiled in, from the build's project version.
     Q_PROPERTY(QString versionApplication READ versionApplication CONSTANT)
 public:
     using QObject::QObject;

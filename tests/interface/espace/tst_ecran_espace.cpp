@@ -12,6 +12,7 @@
 Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
 Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
+Q_IMPORT_QML_PLUGIN(Orvalune_ApplicationPlugin)
 
 class Preparation : public QObject
 {

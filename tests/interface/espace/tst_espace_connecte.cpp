@@ -7,6 +7,7 @@
 #include "ouverture.h"
 #include "serveur_test.h"
 
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,6 +159,7 @@ class TstEspaceConnecte : public QObject
 
 private Q_SLOTS:
     void etatInitial();
+    void onglets();
     void toutReussit();
     void echecs_data();
     void echecs();
@@ -183,6 +185,38 @@ void TstEspaceConnecte::etatInitial()
     QVERIFY(!espace.carte());
     QCOMPARE(espace.devise(), QStringLiteral("EUR"));
     QCOMPARE(espace.pouvoirs(), Pouvoirs());
+}
+
+void TstEspaceConnecte::onglets()
+{
+    // The bar's list names every tab once, in the order of the enumeration, and the bound of the
+    // tab shown follows it.
+    using Onglet = EtatEspaceConnecte::Onglet;
+    const auto &descriptions = EtatEspaceConnecte::descriptionsOnglets();
+    QCOMPARE(descriptions.size(), QMetaEnum::fromType<Onglet>().keyCount());
+    for (qsizetype i = 0; i < descriptions.size(); ++i)
+        QCOMPARE(static_cast<int>(descriptions.at(i).onglet), i);
+    QCOMPARE(descriptions.at(0).texte, QStringLiteral("Ma session"));
+    QCOMPARE(descriptions.constLast().texte, QStringLiteral("Profil"));
+
+    EtatEspaceConnecte espace;
+    QSignalSpy change(&espace, &EtatEspaceConnecte::ongletChange);
+    espace.setOnglet(static_cast<int>(Onglet::Carte));
+    QCOMPARE(espace.onglet(), static_cast<int>(Onglet::Carte));
+    espace.setOnglet(99);
+    QCOMPARE(espace.onglet(), static_cast<int>(Onglet::Profil));
+    espace.setOnglet(-1);
+    QCOMPARE(espace.onglet(), static_cast<int>(Onglet::Session));
+    QCOMPARE(change.count(), 3);
+    espace.setOnglet(-5);
+    QCOMPARE(change.count(), 3);
+
+    const QVariantList enQml = espace.property("onglets").toList();
+    QCOMPARE(enQml.size(), descriptions.size());
+    const QVariantMap marche = enQml.at(1).toMap();
+    QCOMPARE(marche.value(QStringLiteral("onglet")).toInt(), static_cast<int>(Onglet::Marche));
+    QCOMPARE(marche.value(QStringLiteral("texte")).toString(), QStringLiteral("Marché"));
+    QCOMPARE(marche.value(QStringLiteral("icone")).toString(), QStringLiteral("graphique"));
 }
 
 void TstEspaceConnecte::toutReussit()

@@ -3,6 +3,7 @@
 //   capture_ouverture <folder>   writes <folder>/telephone/*.png and <folder>/portable/*.png
 
 #include "application_orvalune.h"
+#include "configuration.h"
 #include "pilote.h"
 #include "serveur_test.h"
 
@@ -100,7 +101,8 @@ void exiger(bool condition, const char *etape)
 void parcoursOuverture(Capture &capture)
 {
     ServeurTest serveur;
-    Reponse lente = Reponse::json(R"({"version": "4.0.1"})");
+    Reponse lente = Reponse::json("{\"version\": \"" +
+                                  QByteArray(orvalune::configuration::versionApplication) + "\"}");
     lente.attenteAvantTete = 1500ms;
     serveur.repondre("GET", "/api/version", lente);
     serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));

@@ -4,6 +4,7 @@
 // on the padlock, and server texts shown as they are.
 
 #include "application_orvalune.h"
+#include "configuration.h"
 #include "pilote.h"
 #include "serveur_test.h"
 
@@ -258,7 +259,10 @@ void TestAcces::init()
     m_dossier = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dossier->isValid());
     m_serveur = std::make_unique<ServeurTest>();
-    m_serveur->repondre("GET", "/api/version", Reponse::json(R"({"version": "4.0.1"})"));
+    m_serveur->repondre("GET", "/api/version",
+                        Reponse::json("{\"version\": \"" +
+                                      QByteArray(orvalune::configuration::versionApplication) +
+                                      "\"}"));
     m_serveur->repondre("GET", "/api/acces/types", Reponse::json(typesServis));
     m_serveur->repondre("POST", "/api/acces/espace", Reponse::json(espaceOuvert));
     m_serveur->repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 6})"));
@@ -431,7 +435,10 @@ void TestAcces::ecranMiseAJour()
         pilote,
         {{u"boutonTelecharger"_s, u"Télécharger la nouvelle version"_s, QAccessible::Button},
          {u"boutonOuvrirSite"_s, u"Ouvrir localhost"_s, QAccessible::Button},
-         {u"ligneVersionInstallee"_s, u"Version installée : 4.0.1"_s, QAccessible::StaticText}});
+         {u"ligneVersionInstallee"_s,
+          u"Version installée : "_s +
+              QString::fromLatin1(orvalune::configuration::versionApplication),
+          QAccessible::StaticText}});
     verifierArbre(pilote.fenetre());
     QTRY_COMPARE(nomFocus(pilote), u"boutonTelecharger"_s);
 

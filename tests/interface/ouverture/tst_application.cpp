@@ -3,6 +3,7 @@
 // imposed update, and the order of things when the application closes.
 
 #include "application_orvalune.h"
+#include "configuration.h"
 #include "pilote.h"
 #include "serveur_test.h"
 
@@ -38,7 +39,9 @@ Q_IMPORT_QML_PLUGIN(Orvalune_ApplicationPlugin)
 
 namespace {
 
-const QByteArray versionAJour = R"({"version": "4.0.1", "version_minimale_securite": "4.0.0"})";
+const QByteArray versionAJour = "{\"version\": \"" +
+                                QByteArray(orvalune::configuration::versionApplication) +
+                                "\", \"version_minimale_securite\": \"4.0.0\"}";
 const QByteArray typesServis = R"({"page": {"types": [
     {"id": "familial", "libelle": "Famille"}, {"id": "individuel", "libelle": "Individuel"},
     {"id": "associatif", "libelle": "Association"}]}})";
@@ -333,7 +336,7 @@ void TestApplication::miseAJourImposee()
                  ->findChild<QQuickItem *>(u"valeur"_s)
                  ->property("text")
                  .toString(),
-             u"4.0.1"_s);
+             QString::fromLatin1(orvalune::configuration::versionApplication));
     QVERIFY(pilote.element(u"titreMotif"_s));
     QVERIFY(pilote.element(u"refus0"_s));
 
@@ -359,16 +362,16 @@ void TestApplication::fermetureFermeLeClientAvantLeControleur()
     QCOMPARE(pilote.nomEcran(), u"ecranDeVerification"_s);
 
     // Each notification read while the controller is still there.
-    QList<int> etapes;
+    QList<orvalune::EtapeOuverture> etapes;
     orvalune::Ouverture *ouverture = m_application->ouverture();
     connect(ouverture, &orvalune::Ouverture::change, this,
-            [&] { etapes.append(ouverture->etapeIndex()); });
+            [&] { etapes.append(ouverture->etape()); });
     m_application.reset();
 
     // Closing the client ended the request while the controller could still take the failure,
     // and the start-up went on to the espace code step before the controller went away.
     QVERIFY(!etapes.isEmpty());
-    QCOMPARE(etapes.constLast(), 1);
+    QCOMPARE(etapes.constLast(), orvalune::EtapeOuverture::CodeEspace);
 }
 
 QTEST_MAIN(TestApplication)

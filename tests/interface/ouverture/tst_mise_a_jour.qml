@@ -19,7 +19,7 @@ TestCase {
         EcranMiseAJourImposee {
             width: cas.width
             height: cas.height
-            versionInstallee: "4.0.1"
+            versionInstallee: "3.9.7"
             adresseSite: "https://orvalune.example"
             hoteSite: "orvalune.example"
         }
@@ -143,7 +143,7 @@ TestCase {
 
     function test_table_des_versions() {
         let ecran = creer()
-        compare(element(element(ecran, "ligneVersionInstallee"), "valeur").text, "4.0.1")
+        compare(element(element(ecran, "ligneVersionInstallee"), "valeur").text, "3.9.7")
         compare(element(element(ecran, "ligneVersionServie"), "valeur").text, "4.2.0")
         verify(element(ecran, "ligneVersionMinimale").visible)
         compare(element(element(ecran, "ligneVersionMinimale"), "valeur").text, "4.1.0")

@@ -98,7 +98,7 @@ bool capturerMembre(const QString &dossier, const QString &membre, const QString
                 QCoro::waitFor(ouverture.choisirMembre(candidat));
         }
         QCoro::waitFor(ouverture.validerCodePersonnel(code));
-        if (ouverture.etat()->etape() != EtapeOuverture::ouvert) {
+        if (ouverture.etat()->etape() != EtapeOuverture::Ouvert) {
             std::fprintf(stderr, "ouverture impossible : %s\n",
                          qPrintable(ouverture.erreur() + ouverture.message()));
             reussi = false;

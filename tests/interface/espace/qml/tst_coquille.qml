@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import BancEspace
+import Orvalune.Application
 import Orvalune.EcranEspace
 import "donnees.js" as Donnees
 
@@ -252,7 +253,7 @@ TestCase {
         // The opening returns to the espace code step, and the warning goes out for the window's
         // snack bar.
         avertissements.wait(20000)
-        compare(ouverture.etape, 1)
+        compare(ouverture.etape, Etape.CodeEspace)
         var avertissement = avertissements.signalArguments[0][0]
         verify(avertissement.startsWith("La session n’a pas pu être fermée sur le serveur (Pas de connexion au serveur ("),
                avertissement)

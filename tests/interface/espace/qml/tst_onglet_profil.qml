@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import BancEspace
+import Orvalune.Application
 import Orvalune.EcranEspace
 import Orvalune.Theme
 import "donnees.js" as Donnees
@@ -102,7 +103,8 @@ Item {
 
         function test_versionsSansVerification() {
             var onglet = ouvrir(Donnees.etat)
-            compare(findChild(findChild(onglet, "versionInstallee"), "valeur").text, "4.0.1")
+            compare(findChild(findChild(onglet, "versionInstallee"), "valeur").text,
+                    Format.versionApplication)
             compare(findChild(findChild(onglet, "versionServie"), "valeur").text, "inconnue")
             compare(findChild(onglet, "numeroSite").visible, false)
             compare(findChild(onglet, "boiteMiseAJour").visible, false)
@@ -110,22 +112,24 @@ Item {
 
         function test_miseAJour_data() {
             return [
-                { tag: "rien", etape: 1,
-                  version: { version: "4.0.1", reference: "4.0.1+r7" },
-                  reference: "4.0.1+r7", numero: "4.0.1", boite: false },
-                { tag: "proposer", etape: 1,
+                { tag: "rien", etape: Etape.CodeEspace,
+                  version: { version: Format.versionApplication,
+                             reference: Format.versionApplication + "+r7" },
+                  reference: Format.versionApplication + "+r7",
+                  numero: Format.versionApplication, boite: false },
+                { tag: "proposer", etape: Etape.CodeEspace,
                   version: { version: "4.2.0", reference: "4.2.0+r9",
                              mise_a_jour: { nature: "mineure", motif: "Corrige l’affichage." } },
                   reference: "4.2.0+r9", numero: "4.2.0", boite: true,
                   titre: "Mise à jour disponible", motif: "Corrige l’affichage.",
                   teinte: ThemeOrvalune.ambreAlerte },
-                { tag: "imposer", etape: 5,
+                { tag: "imposer", etape: Etape.Bloque,
                   version: { version: 42, version_minimale_securite: "4.1.0",
                              mise_a_jour: { nature: "securite", motif: "Faille corrigée." } },
                   reference: "inconnue", numero: "42", boite: true,
                   titre: "Mise à jour nécessaire", motif: "Faille corrigée.",
                   teinte: ThemeOrvalune.rougeErreur },
-                { tag: "politique illisible", etape: 1, version: "pas du JSON", statut: 200,
+                { tag: "politique illisible", etape: Etape.CodeEspace, version: "pas du JSON", statut: 200,
                   reference: "inconnue", boite: false }
             ]
         }
