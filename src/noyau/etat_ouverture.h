@@ -32,14 +32,6 @@ public:
         CodePersonnel,
         Ouvert,
         Bloque,
-        // Former spellings, kept only until the demo server's journey test moves to the names
-        // above.
-        verifierVersion = VerifierVersion,
-        codeEspace = CodeEspace,
-        choixMembre = ChoixMembre,
-        codePersonnel = CodePersonnel,
-        ouvert = Ouvert,
-        bloque = Bloque,
     };
     Q_ENUM(Etape)
 };

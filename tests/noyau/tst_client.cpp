@@ -1,6 +1,7 @@
 // The API client through its real pipeline, against the loopback HTTPS test server.
 
 #include "client_orvalune.h"
+#include "configuration.h"
 #include "decodage.h"
 #include "serveur_test.h"
 
@@ -35,6 +36,12 @@ const char *const pasDuJson = "Réponse illisible du serveur (ce n’est pas du 
 const char *const autreDomaine = "Le serveur a renvoyé vers un autre domaine : requête refusée.";
 const char *const coupure = "La connexion au serveur a été coupée avant la fin de la réponse.";
 const char *const morceaux = "Réponse illisible du serveur (découpage en morceaux invalide).";
+
+QByteArray agentAttendu()
+{
+    return QByteArrayLiteral("ORVALUNE-Natif/") + configuration::versionApplication +
+           QByteArrayLiteral(" (Android, Windows)");
+}
 
 // The outcome of one call. QCoro::waitFor never returns when the task throws, so a small
 // coroutine records the outcome instead and the test waits for `fini`.
@@ -200,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(requete.methode, methode);
         QCOMPARE(requete.chemin, chemin);
         QCOMPARE(requete.corps, corps);
-        QCOMPARE(requete.entete("User-Agent"), "ORVALUNE-Natif/4.0.1 (Android, Windows)");
+        QCOMPARE(requete.entete("User-Agent"), agentAttendu());
         QCOMPARE(requete.entete("Accept"), "application/json");
         QCOMPARE(requete.entete("Host"), "localhost:" + QByteArray::number(m_serveur->port()));
         // An empty jar sends no cookie header at all.
@@ -741,7 +748,7 @@ private Q_SLOTS:
         QCOMPARE(requetes.at(1).chemin, "/api/arrivee");
         QCOMPARE(requetes.at(1).corps, corpsSuivant);
         QCOMPARE(requetes.at(1).aEntete("Content-Type"), !corpsSuivant.isEmpty());
-        QCOMPARE(requetes.at(1).entete("User-Agent"), "ORVALUNE-Natif/4.0.1 (Android, Windows)");
+        QCOMPARE(requetes.at(1).entete("User-Agent"), agentAttendu());
         // The hop stays on the host, so the same cookie header goes along.
         QCOMPARE(requetes.at(1).entete("Cookie"), "ancien=0");
         // Only the answer finally received hands its cookies to the jar.

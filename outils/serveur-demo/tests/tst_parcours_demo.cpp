@@ -68,7 +68,7 @@ private Q_SLOTS:
         Ouverture ouverture(&client);
 
         QCoro::waitFor(ouverture.demarrer());
-        QCOMPARE(ouverture.etat()->etape(), EtapeOuverture::codeEspace);
+        QCOMPARE(ouverture.etat()->etape(), EtapeOuverture::CodeEspace);
         QVERIFY(!ouverture.etat()->message());
         QCOMPARE(ouverture.etat()->miseAJour()->verdict(), VerdictMiseAJour::rien);
         QCOMPARE(ouverture.etat()->types().size(), 5);
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QCoro::waitFor(ouverture.ouvrirAvecCodeEspace(QStringLiteral("FAMILLE-DEMO"), true,
                                                       QStringLiteral("familial")));
         const EtatOuverture &ouvert = *ouverture.etat();
-        QCOMPARE(ouvert.etape(), EtapeOuverture::choixMembre);
+        QCOMPARE(ouvert.etape(), EtapeOuverture::ChoixMembre);
         QCOMPARE(ouvert.espace()->libelle(), QStringLiteral("Famille Martin"));
         QCOMPARE(ouvert.membres().size(), 3);
         QVERIFY(ouvert.message()->startsWith(QStringLiteral("Cet appareil est reconnu")));
@@ -93,11 +93,11 @@ private Q_SLOTS:
         QCOMPARE(ouverture.etat()->longueurCodePersonnel(), 6);
 
         QCoro::waitFor(ouverture.validerCodePersonnel(QStringLiteral("000000")));
-        QCOMPARE(ouverture.etat()->etape(), EtapeOuverture::codePersonnel);
+        QCOMPARE(ouverture.etat()->etape(), EtapeOuverture::CodePersonnel);
         QVERIFY(ouverture.etat()->erreur());
 
         QCoro::waitFor(ouverture.validerCodePersonnel(QStringLiteral("135790")));
-        QCOMPARE(ouverture.etat()->etape(), EtapeOuverture::ouvert);
+        QCOMPARE(ouverture.etat()->etape(), EtapeOuverture::Ouvert);
         QVERIFY(!ouverture.etat()->erreur());
 
         const Issue etat = QCoro::waitFor(demander(client.etat()));
@@ -113,7 +113,7 @@ private Q_SLOTS:
 
         const std::optional<QString> avertissement = QCoro::waitFor(ouverture.seDeconnecter());
         QVERIFY(!avertissement);
-        QCOMPARE(ouverture.etat()->etape(), EtapeOuverture::codeEspace);
+        QCOMPARE(ouverture.etat()->etape(), EtapeOuverture::CodeEspace);
         QVERIFY(client.entrepot().temoins().isEmpty());
 
         // The session is closed on the server too: the cookies are gone and so is the access.
