@@ -1,44 +1,24 @@
 #include "ouverture.h"
 
 #include "configuration.h"
+#include "taches.h"
 #include "vers_qml.h"
 
-#include <exception>
 #include <utility>
 
 namespace orvalune {
 
 namespace {
 
-// The outcome of one request: the answer, or the French sentence to show.
-struct Resultat
-{
-    std::optional<Json> reponse;
-    QString echec;
-};
-
 // Every failure reaches the state as a sentence, so that no operation can leave `chargement` set
-// for good: the client turns what it knows into ErreurApi, anything else gets a plain sentence.
-// The client is taken as a QPointer: it may be gone by the time an operation asks.
-template <typename... Parametres, typename... Arguments>
-QCoro::Task<Resultat> tenter(QPointer<ClientOrvalune> client,
-                             QCoro::Task<Json> (ClientOrvalune::*requete)(Parametres...),
-                             Arguments... arguments)
+// for good. The client is taken as a QPointer: it may be gone by the time an operation asks.
+template <typename Requete>
+QCoro::Task<Resultat> demander(const QPointer<ClientOrvalune> &client, Requete requete)
 {
-    Resultat resultat;
-    if (!client) {
-        resultat.echec = QStringLiteral("Le client est fermé : demande impossible.");
-        co_return resultat;
-    }
-    try {
-        Json reponse = co_await (client.data()->*requete)(std::move(arguments)...);
-        resultat.reponse = std::move(reponse);
-    } catch (const ErreurApi &erreur) {
-        resultat.echec = erreur.message();
-    } catch (const std::exception &) {
-        resultat.echec = QStringLiteral("Une erreur inattendue a interrompu la demande.");
-    }
-    co_return resultat;
+    if (!client)
+        return resultatImmediat(
+            {.echec = QStringLiteral("Le client est fermé : demande impossible.")});
+    return sansPropager(requete(*client));
 }
 
 } // namespace
@@ -107,7 +87,8 @@ QCoro::Task<> Ouverture::demarrer()
     if (!moi)
         co_return;
 
-    const Resultat version = co_await tenter(client, &ClientOrvalune::version);
+    const Resultat version =
+        co_await demander(client, [](ClientOrvalune &c) { return c.version(); });
     if (!moi)
         co_return;
     if (version.reponse) {
@@ -143,7 +124,8 @@ QCoro::Task<> Ouverture::chargerTypes()
     QPointer<Ouverture> moi(this);
     remplacerEtNotifier(m_etat->copier({.chargement = true, .erreur = vider}));
 
-    const Resultat resultat = co_await tenter(m_client, &ClientOrvalune::typesDeCompte);
+    const Resultat resultat =
+        co_await demander(m_client, [](ClientOrvalune &c) { return c.typesDeCompte(); });
     if (!moi)
         co_return;
     if (resultat.reponse) {
@@ -170,8 +152,8 @@ QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QSt
     remplacerEtNotifier(m_etat->copier({.chargement = true, .message = vider, .erreur = vider}));
 
     QPointer<ClientOrvalune> client = m_client;
-    const Resultat resultat =
-        co_await tenter(client, &ClientOrvalune::ouvrirEspace, code, seSouvenir, typeCompte);
+    const Resultat resultat = co_await demander(
+        client, [&](ClientOrvalune &c) { return c.ouvrirEspace(code, seSouvenir, typeCompte); });
     if (!moi)
         co_return;
     if (!resultat.reponse) {
@@ -234,8 +216,8 @@ QCoro::Task<> Ouverture::choisirMembre(Membre membre)
                                         .membreChoisi = membre,
                                         .longueurCodePersonnel = vider}));
 
-    const Resultat resultat =
-        co_await tenter(m_client, &ClientOrvalune::typeCodeMembre, membre.id());
+    const Resultat resultat = co_await demander(
+        m_client, [&](ClientOrvalune &c) { return c.typeCodeMembre(membre.id()); });
     // A failed length request is silent: the screen keeps its default length.
     if (!moi || !resultat.reponse)
         co_return;
@@ -258,8 +240,8 @@ QCoro::Task<> Ouverture::validerCodePersonnel(QString code)
     remplacerEtNotifier(m_etat->copier({.chargement = true, .erreur = vider}));
 
     QPointer<ClientOrvalune> client = m_client;
-    const Resultat resultat =
-        co_await tenter(client, &ClientOrvalune::connecterMembre, std::move(code), membre.id());
+    const Resultat resultat = co_await demander(
+        client, [&](ClientOrvalune &c) { return c.connecterMembre(std::move(code), membre.id()); });
     if (!moi)
         co_return;
     if (resultat.reponse) {
@@ -303,7 +285,8 @@ QCoro::Task<std::optional<QString>> Ouverture::seDeconnecter()
     remplacerEtNotifier(m_etat->copier({.chargement = true, .erreur = vider}));
 
     QPointer<ClientOrvalune> client = m_client;
-    const Resultat resultat = co_await tenter(client, &ClientOrvalune::deconnecter);
+    const Resultat resultat =
+        co_await demander(client, [](ClientOrvalune &c) { return c.deconnecter(); });
     std::optional<QString> avertissement;
     if (!resultat.reponse)
         avertissement = QStringLiteral("La session n’a pas pu être fermée sur le serveur (") +
@@ -328,34 +311,33 @@ QCoro::Task<std::optional<QString>> Ouverture::seDeconnecter()
 
 void Ouverture::lancerDemarrage()
 {
-    [[maybe_unused]] auto tache = demarrer();
+    QCoro::connect(demarrer(), this, [] {});
 }
 
 void Ouverture::lancerOuvrirAvecCodeEspace(const QString &code, bool seSouvenir,
                                            const QString &typeCompte)
 {
-    [[maybe_unused]] auto tache = ouvrirAvecCodeEspace(code, seSouvenir, typeCompte);
+    QCoro::connect(ouvrirAvecCodeEspace(code, seSouvenir, typeCompte), this, [] {});
 }
 
 void Ouverture::lancerChoisirMembre(const QVariant &membre)
 {
     if (!membre.canConvert<Membre>())
         return;
-    [[maybe_unused]] auto tache = choisirMembre(membre.value<Membre>());
+    QCoro::connect(choisirMembre(membre.value<Membre>()), this, [] {});
 }
 
 void Ouverture::lancerValiderCodePersonnel(const QString &code)
 {
-    [[maybe_unused]] auto tache = validerCodePersonnel(code);
+    QCoro::connect(validerCodePersonnel(code), this, [] {});
 }
 
 void Ouverture::lancerSeDeconnecter()
 {
-    [](QPointer<Ouverture> moi) -> QCoro::Task<> {
-        const std::optional<QString> avertissement = co_await moi->seDeconnecter();
-        if (moi && avertissement)
-            Q_EMIT moi->avertissementDeconnexion(*avertissement);
-    }(this);
+    QCoro::connect(seDeconnecter(), this, [this](const std::optional<QString> &avertissement) {
+        if (avertissement)
+            Q_EMIT avertissementDeconnexion(*avertissement);
+    });
 }
 
 // ---- State as QML reads it --------------------------------------------------------------------

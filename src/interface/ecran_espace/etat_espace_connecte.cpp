@@ -1,8 +1,8 @@
 #include "etat_espace_connecte.h"
 
 #include "client_orvalune.h"
-#include "erreur_api.h"
 #include "ouverture.h"
+#include "taches.h"
 #include "vers_qml.h"
 
 #include <QStringList>
@@ -10,51 +10,34 @@
 #include <QVariantMap>
 
 #include <algorithm>
-#include <variant>
 
 namespace orvalune {
 
 namespace {
 
-// What one request of a load gave: its answer, its known failure, or anything else (a failure of
-// an unknown kind, or no client to ask), which leaves its resource empty without a banner line.
-using Resultat = std::variant<Json, ErreurApi, std::monostate>;
-
-// Waits for the request and gives its failure as a result: it never throws, so the three
-// requests of a load can be awaited one after the other while all three are in flight.
-QCoro::Task<Resultat> sansPropager(QCoro::Task<Json> requete)
-{
-    try {
-        co_return Resultat(co_await std::move(requete));
-    } catch (const ErreurApi &erreur) {
-        co_return Resultat(erreur);
-    } catch (...) {
-        co_return Resultat(std::monostate{});
-    }
-}
-
+// A request that cannot be made (no client): its resource stays empty, without a banner line.
 QCoro::Task<Resultat> aucunClient()
 {
-    co_return Resultat(std::monostate{});
+    return resultatImmediat({});
 }
 
 const Json *objetDe(const Resultat &resultat)
 {
-    const Json *reponse = std::get_if<Json>(&resultat);
-    return reponse && reponse->is_object() ? reponse : nullptr;
+    return resultat.reponse && resultat.reponse->is_object() ? &*resultat.reponse : nullptr;
 }
 
 // The same, for an answer the caller will move away rather than copy.
 Json *objetDe(Resultat &resultat)
 {
-    Json *reponse = std::get_if<Json>(&resultat);
-    return reponse && reponse->is_object() ? reponse : nullptr;
+    return resultat.reponse && resultat.reponse->is_object() ? &*resultat.reponse : nullptr;
 }
 
 void ajouterLigne(QStringList &lignes, const QString &prefixe, const Resultat &resultat)
 {
-    if (const auto *erreur = std::get_if<ErreurApi>(&resultat))
-        lignes.append(prefixe + erreur->message());
+    // Only the client's own sentences are shown: a failure of an unknown kind just leaves its
+    // resource empty.
+    if (resultat.echecConnu)
+        lignes.append(prefixe + resultat.echec);
 }
 
 CarteBancaire lireCarte(const Json &reponse)
@@ -129,7 +112,7 @@ int EtatEspaceConnecte::actualiser()
 {
     const int numero = ++m_numeroChargement;
     // Started and left running: the task frees itself, and charger catches everything.
-    charger(numero);
+    QCoro::connect(charger(numero), this, [] {});
     return numero;
 }
 
