@@ -27,15 +27,12 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
+#include "modules_qml.h"
 
 using namespace orvalune;
 

@@ -5,14 +5,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
 #include <cstdlib>
 
-Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_PavePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_ApplicationPlugin)
+#include "modules_qml.h"
 
 int main(int argc, char *argv[])
 {

@@ -730,7 +730,7 @@ private Q_SLOTS:
         QVERIFY(sansSecteur >= 1);
         QVERIFY(negatifs >= 1);
         QVERIFY(nuls >= 1);
-        QVERIFY(prixDecimaux >= instruments.size() / 2);
+        QVERIFY(static_cast<std::size_t>(prixDecimaux) >= instruments.size() / 2);
     }
 
     void marcheGenere_data()

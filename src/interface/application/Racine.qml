@@ -1,5 +1,6 @@
 import QtQuick
 import Orvalune.Application
+import Orvalune.Noyau
 import Orvalune.EcranEspace
 import Orvalune.EcransOuverture
 

@@ -54,22 +54,4 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_moteur;
 };
 
-// Registers the controller under its own name for QML, where the routing names its type.
-struct OuvertureEnQml
-{
-    Q_GADGET
-    QML_FOREIGN(orvalune::Ouverture)
-    QML_NAMED_ELEMENT(Ouverture)
-    QML_UNCREATABLE("The application root creates the controller.")
-};
-
-// The opening steps, which the routing names: `Etape.ChoixMembre`.
-struct EtapeEnQml
-{
-    Q_GADGET
-    QML_FOREIGN(orvalune::EtapesOuverture)
-    QML_NAMED_ELEMENT(Etape)
-    QML_UNCREATABLE("Only its enumerators are of use.")
-};
-
 } // namespace orvalune

@@ -24,7 +24,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <functional>
 #include <memory>
@@ -33,9 +32,7 @@ using namespace Qt::StringLiterals;
 using namespace orvalune;
 using namespace orvalune::test;
 
-Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
+#include "modules_qml.h"
 
 namespace {
 

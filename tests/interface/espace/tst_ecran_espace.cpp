@@ -6,13 +6,9 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
-Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_ApplicationPlugin)
+#include "modules_qml.h"
 
 class Preparation : public QObject
 {

@@ -16,7 +16,6 @@
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,11 +27,7 @@ using orvalune::test::Pilote;
 using orvalune::test::Reponse;
 using orvalune::test::ServeurTest;
 
-Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_PavePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_ApplicationPlugin)
+#include "modules_qml.h"
 
 namespace {
 

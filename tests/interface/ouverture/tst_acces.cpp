@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
-#include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -33,11 +32,7 @@ using orvalune::test::Reponse;
 using orvalune::test::RequeteRecue;
 using orvalune::test::ServeurTest;
 
-Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_PavePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_ApplicationPlugin)
+#include "modules_qml.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
 
@@ -20,11 +19,7 @@ using orvalune::ConfigurationClient;
 using orvalune::demo::ServeurDemoEnCours;
 using orvalune::test::Pilote;
 
-Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_PavePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_ApplicationPlugin)
+#include "modules_qml.h"
 
 namespace {
 

@@ -4,14 +4,11 @@
 
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
 using namespace Qt::StringLiterals;
 
-Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_PavePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
+#include "modules_qml.h"
 Q_IMPORT_QML_PLUGIN(Orvalune_BancPlugin)
 
 class Preparation : public QObject

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import BancEspace
 import Orvalune.Application
+import Orvalune.Noyau
 import Orvalune.EcranEspace
 import "donnees.js" as Donnees
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import BancEspace
 import Orvalune.Application
+import Orvalune.Noyau
 import Orvalune.EcranEspace
 import Orvalune.Theme
 import "donnees.js" as Donnees
