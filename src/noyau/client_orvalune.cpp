@@ -381,10 +381,6 @@ ClientOrvalune::ClientOrvalune(ConfigurationClient configuration, QObject *paren
     while (m_adresseBase.endsWith(u'/'))
         m_adresseBase.chop(1);
 
-    m_entrepot = m_configuration.dossierDonnees.isEmpty()
-                     ? std::make_unique<Entrepot>()
-                     : std::make_unique<Entrepot>(m_configuration.dossierDonnees);
-
     // Windows and Android then honour the system proxy as Linux builds already do.
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     m_http = new QNetworkAccessManager(this);
@@ -396,6 +392,15 @@ ClientOrvalune::ClientOrvalune(ConfigurationClient configuration, QObject *paren
     m_tlsEnPreparation =
         QtConcurrent::run(configurationTls, m_configuration.autoritesSupplementaires,
                           m_configuration.autoritesSupplementairesPem);
+}
+
+Entrepot &ClientOrvalune::entrepot()
+{
+    if (!m_entrepot)
+        m_entrepot = m_configuration.dossierDonnees.isEmpty()
+                         ? std::make_unique<Entrepot>()
+                         : std::make_unique<Entrepot>(m_configuration.dossierDonnees);
+    return *m_entrepot;
 }
 
 ClientOrvalune::~ClientOrvalune()
@@ -567,7 +572,7 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
                          QNetworkRequest::ManualRedirectPolicy);
     // Sent again on every hop followed, which only the checks below make acceptable: no hop
     // leaves the origin (scheme, host and port) of the base address.
-    if (const auto cookie = m_entrepot->enTeteCookie(adresse, https))
+    if (const auto cookie = entrepot().enTeteCookie(adresse, https))
         requete.setRawHeader("Cookie", cookie->toUtf8());
 
     QByteArray verbe = std::move(methode);
@@ -615,8 +620,8 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
             if (client.isNull() || temoinsRanges)
                 return;
             temoinsRanges = true;
-            client->m_entrepot->ranger(adresse, valeursSetCookie(reponse->rawHeader("Set-Cookie")),
-                                       client->hoteAttendu());
+            client->entrepot().ranger(adresse, valeursSetCookie(reponse->rawHeader("Set-Cookie")),
+                                      client->hoteAttendu());
         };
         const auto renvoiSuivable = [this, renvois](const std::optional<QUrl> &cible) {
             return cible && renvois < renvoisMaximum && memeOrigine(*cible);

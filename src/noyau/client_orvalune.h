@@ -56,7 +56,9 @@ public:
     ~ClientOrvalune() override;
 
     [[nodiscard]] const QString &adresseBase() const { return m_adresseBase; }
-    [[nodiscard]] Entrepot &entrepot() { return *m_entrepot; }
+    // Made on first use: choosing its folder writes to the disk, which the first frame need not
+    // wait for.
+    [[nodiscard]] Entrepot &entrepot();
 
     // Both give the decoded JSON object of the answer or throw ErreurApi.
     QCoro::Task<Json> get(QString chemin, std::optional<std::chrono::milliseconds> delai = {});
