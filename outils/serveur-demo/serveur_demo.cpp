@@ -283,6 +283,10 @@ void ServeurDemo::installer(httplib::Server &serveur)
     }
 
     serveur.set_payload_max_length(64 * 1024);
+    // httplib writes the head and the body apart: with Nagle's algorithm on, the body of an
+    // answer on a reused connection waits for the client's delayed ACK (about 40 ms). The
+    // accepted sockets inherit the option from the listening one.
+    serveur.set_tcp_nodelay(true);
     serveur.set_default_headers({{"Cache-Control", "no-store"}});
     serveur.set_error_handler(httplib::Server::HandlerWithResponse(
         [](const httplib::Request &requete, httplib::Response &reponse) {

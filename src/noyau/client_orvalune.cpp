@@ -4,6 +4,7 @@
 #include "decodage.h"
 #include "journal.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -94,11 +96,25 @@ QString texteEchec(const QString &cause)
     return QStringLiteral("La demande au serveur a échoué (") + cause + QStringLiteral(").");
 }
 
-// Reading them takes a good part of a second, and Qt does not keep them.
+// Reading them takes a good part of a second, and Qt does not keep them. Thread-safe: any
+// worker may be the first to ask.
 const QList<QSslCertificate> &racinesDuSysteme()
 {
     static const QList<QSslCertificate> racines = QSslConfiguration::systemCaCertificates();
     return racines;
+}
+
+// Runs on a worker: loads the TLS backend and, when a root is added, every system root. The
+// value handed back shares nothing the worker still touches.
+QSslConfiguration configurationTls(QList<QSslCertificate> autorites, QByteArray pem)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    if (!pem.trimmed().isEmpty())
+        autorites += QSslCertificate::fromData(pem, QSsl::Pem);
+    // Adding to the default configuration would drop the system roots (they load on demand).
+    if (!autorites.isEmpty())
+        tls.setCaCertificates(racinesDuSysteme() + autorites);
+    return tls;
 }
 
 QByteArray agentUtilisateur()
@@ -347,9 +363,8 @@ ConfigurationClient ConfigurationClient::compilee()
 {
     ConfigurationClient configurationCompilee;
     configurationCompilee.adresseBase = QString::fromUtf8(configuration::adresseBase);
-    const QByteArray pem(configuration::autoriteSupplementaire);
-    if (!pem.trimmed().isEmpty())
-        configurationCompilee.autoritesSupplementaires = QSslCertificate::fromData(pem, QSsl::Pem);
+    configurationCompilee.autoritesSupplementairesPem =
+        QByteArray(configuration::autoriteSupplementaire);
     return configurationCompilee;
 }
 
@@ -366,26 +381,34 @@ ClientOrvalune::ClientOrvalune(ConfigurationClient configuration, QObject *paren
     while (m_adresseBase.endsWith(u'/'))
         m_adresseBase.chop(1);
 
-    m_entrepot = m_configuration.dossierDonnees.isEmpty()
-                     ? std::make_unique<Entrepot>()
-                     : std::make_unique<Entrepot>(m_configuration.dossierDonnees);
-
     // Windows and Android then honour the system proxy as Linux builds already do.
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     m_http = new QNetworkAccessManager(this);
     m_http->setAutoDeleteReplies(false);
     m_http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 
-    m_tls = QSslConfiguration::defaultConfiguration();
-    // Adding to the default configuration would drop the system roots (they load on demand).
-    if (!m_configuration.autoritesSupplementaires.isEmpty())
-        m_tls.setCaCertificates(racinesDuSysteme() + m_configuration.autoritesSupplementaires);
+    // Started at once but off the UI thread, so that it is ready by the first request without
+    // delaying the first frame.
+    m_tlsEnPreparation =
+        QtConcurrent::run(configurationTls, m_configuration.autoritesSupplementaires,
+                          m_configuration.autoritesSupplementairesPem);
+}
+
+Entrepot &ClientOrvalune::entrepot()
+{
+    if (!m_entrepot)
+        m_entrepot = m_configuration.dossierDonnees.isEmpty()
+                         ? std::make_unique<Entrepot>()
+                         : std::make_unique<Entrepot>(m_configuration.dossierDonnees);
+    return *m_entrepot;
 }
 
 ClientOrvalune::~ClientOrvalune()
 {
     // The pipelines still waiting resume here, see the client closed and touch nothing more.
     fermer();
+    // The worker touches nothing of this object, but must not outlive Qt's TLS state at exit.
+    m_tlsEnPreparation.waitForFinished();
     delete m_http;
     m_http = nullptr;
 }
@@ -483,11 +506,11 @@ void ClientOrvalune::relancerLesDemandesEnAttente()
     // the requests made meanwhile stay queued until the first answer has ended (for ever when
     // that answer waits for them). Any new request makes Qt look at its queue again: a spare
     // connection is the one that sends nothing.
-    if (m_nonEnvoyees.isEmpty() || m_ferme)
+    if (m_nonEnvoyees.isEmpty() || m_ferme || !m_tls)
         return;
     const QUrl base(m_adresseBase);
     if (base.scheme() == u"https")
-        m_http->connectToHostEncrypted(base.host(), base.port(443), m_tls);
+        m_http->connectToHostEncrypted(base.host(), base.port(443), *m_tls);
     else
         m_http->connectToHost(base.host(), base.port(80));
 }
@@ -516,9 +539,23 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
     if (!memeHote(adresse))
         throw ErreurApi(QStringLiteral("Adresse refusée : ") + adresse.toString());
 
+    const QPointer<ClientOrvalune> client(this);
+    if (!m_tls) {
+        // Named, not a temporary of the co_await expression: GCC 12 destroys such temporaries
+        // twice.
+        QFuture<QSslConfiguration> preparation = m_tlsEnPreparation;
+        QSslConfiguration tls = co_await preparation;
+        if (client.isNull())
+            throw ErreurApi(texteFerme());
+        if (!m_tls)
+            m_tls = std::move(tls);
+        if (m_ferme)
+            throw ErreurApi(texteFerme());
+    }
+
     const bool https = adresse.scheme() == u"https";
     QNetworkRequest requete(adresse);
-    requete.setSslConfiguration(m_tls);
+    requete.setSslConfiguration(*m_tls);
     requete.setRawHeader("Accept", "application/json");
     requete.setHeader(QNetworkRequest::UserAgentHeader, agentUtilisateur());
     // Cookies go through the jar only: Qt's own jar would store and re-send them unchecked.
@@ -535,7 +572,7 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
                          QNetworkRequest::ManualRedirectPolicy);
     // Sent again on every hop followed, which only the checks below make acceptable: no hop
     // leaves the origin (scheme, host and port) of the base address.
-    if (const auto cookie = m_entrepot->enTeteCookie(adresse, https))
+    if (const auto cookie = entrepot().enTeteCookie(adresse, https))
         requete.setRawHeader("Cookie", cookie->toUtf8());
 
     QByteArray verbe = std::move(methode);
@@ -546,7 +583,6 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
 
     const auto attente = milliseconds(
         qRound64(static_cast<double>(delai.count()) * m_configuration.echelleAttentes));
-    const QPointer<ClientOrvalune> client(this);
     // One deadline for a chain of redirects: each hop restarting its own waits would let a
     // server keep a request alive for as many waits as it has hops.
     const QDeadlineTimer limiteDesRenvois(attente);
@@ -584,8 +620,8 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
             if (client.isNull() || temoinsRanges)
                 return;
             temoinsRanges = true;
-            client->m_entrepot->ranger(adresse, valeursSetCookie(reponse->rawHeader("Set-Cookie")),
-                                       client->hoteAttendu());
+            client->entrepot().ranger(adresse, valeursSetCookie(reponse->rawHeader("Set-Cookie")),
+                                      client->hoteAttendu());
         };
         const auto renvoiSuivable = [this, renvois](const std::optional<QUrl> &cible) {
             return cible && renvois < renvoisMaximum && memeOrigine(*cible);

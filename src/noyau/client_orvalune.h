@@ -8,6 +8,7 @@
 #include "json.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -33,6 +34,9 @@ struct ConfigurationClient
     QString adresseBase;
     // Trusted in addition to the system's roots.
     QList<QSslCertificate> autoritesSupplementaires;
+    // The same, as PEM text: read off the UI thread with the system's roots, since reading a
+    // certificate loads the TLS backend.
+    QByteArray autoritesSupplementairesPem;
     // Data folder of the store; empty: repertoireDonnees().
     QString dossierDonnees;
     std::chrono::milliseconds delaiConnexion = 15s;
@@ -52,7 +56,9 @@ public:
     ~ClientOrvalune() override;
 
     [[nodiscard]] const QString &adresseBase() const { return m_adresseBase; }
-    [[nodiscard]] Entrepot &entrepot() { return *m_entrepot; }
+    // Made on first use: choosing its folder writes to the disk, which the first frame need not
+    // wait for.
+    [[nodiscard]] Entrepot &entrepot();
 
     // Both give the decoded JSON object of the answer or throw ErreurApi.
     QCoro::Task<Json> get(QString chemin, std::optional<std::chrono::milliseconds> delai = {});
@@ -85,7 +91,10 @@ private:
     QNetworkAccessManager *m_http = nullptr;
     bool m_ferme = false;
     // Given to every request: a cached connection keeps the configuration of its first request.
-    QSslConfiguration m_tls;
+    // Built on a worker from the constructor on (the system's roots take a good part of a second
+    // to read, the TLS backend some tens of milliseconds to load); the first request waits for it.
+    std::optional<QSslConfiguration> m_tls;
+    QFuture<QSslConfiguration> m_tlsEnPreparation;
     // The replies still awaited, so that fermer can abort them.
     QSet<QNetworkReply *> m_enCours;
     // Those of them whose request has not gone out yet.

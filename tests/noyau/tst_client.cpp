@@ -829,6 +829,32 @@ private Q_SLOTS:
         QCOMPARE(m_serveur->nombreRequetes(), 2);
     }
 
+    // The first requests may still be waiting for the TLS configuration, which is built on a
+    // worker: closing or destroying the client then ends them as closed all the same.
+    void fermetureDesLaConstruction_data()
+    {
+        QTest::addColumn<bool>("detruire");
+        QTest::addRow("fermer") << false;
+        QTest::addRow("détruire") << true;
+    }
+
+    void fermetureDesLaConstruction()
+    {
+        QFETCH(bool, detruire);
+        ClientOrvalune &c = client();
+        const auto version = lancer(c.version());
+        const auto etat = lancer(c.etat());
+        if (detruire)
+            m_client.reset();
+        else
+            c.fermer();
+        QVERIFY(QTest::qWaitFor([&] { return version->fini && etat->fini; }, 60000));
+        const QString ferme =
+            texteDe("La demande a été annulée : la connexion au serveur est fermée.");
+        QCOMPARE(version->erreur.value_or(QString()), ferme);
+        QCOMPARE(etat->erreur.value_or(QString()), ferme);
+    }
+
     void destructionAvecUneDemandeEnCours()
     {
         Reponse lente = Reponse::json("{}");

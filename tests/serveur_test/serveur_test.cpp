@@ -195,6 +195,9 @@ struct ServeurTest::Etat
                                                   httplib::Response &reponse) {
             traiter(requete, reponse, chiffre);
         };
+        // Without it an answer's body on a reused connection waits ~40 ms for the client's
+        // delayed ACK (Nagle); accepted sockets inherit it from the listening one.
+        serveur.set_tcp_nodelay(true);
         const std::string tout = ".*";
         serveur.Get(tout, gestionnaire);
         serveur.Post(tout, gestionnaire);
