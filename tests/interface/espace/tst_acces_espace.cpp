@@ -34,7 +34,6 @@ using namespace orvalune;
 using namespace orvalune::test;
 
 Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
 Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
 
 namespace {
@@ -273,7 +272,7 @@ private Q_SLOTS:
             QVERIFY(racine);
             parcourir(racine, [&](QAccessibleInterface *acces) {
                 const QByteArray classe = acces->object()->metaObject()->className();
-                QVERIFY2(!classe.startsWith("Pictogramme") && !classe.startsWith("AnneauFocus"),
+                QVERIFY2(!classe.startsWith("Icone") && !classe.startsWith("AnneauFocus"),
                          classe.constData());
                 const QString nom = acces->text(QAccessible::Name);
                 if (nom.isEmpty())

@@ -28,7 +28,6 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Orvalune_ThemePlugin)
-Q_IMPORT_QML_PLUGIN(Orvalune_EcransOuverturePlugin)
 Q_IMPORT_QML_PLUGIN(Orvalune_EcranEspacePlugin)
 
 using namespace orvalune;
