@@ -41,12 +41,8 @@ Flickable {
     // A screen may give the focus as it is built, before this frame listens; and texts that wrap
     // only once the column has its width push the controls down after they were placed. Each
     // time, the control that holds the focus is shown again once things have settled.
-    Component.onCompleted: Qt.callLater(montrerLeFocus)
-    onContentHeightChanged: Qt.callLater(montrerLeFocus)
-
-    function montrerLeFocus() {
-        montrer(Window.activeFocusItem)
-    }
+    Component.onCompleted: plusTard.restart()
+    onContentHeightChanged: plusTard.restart()
 
     contentWidth: width
     contentHeight: Math.max(height, colonne.implicitHeight + 2 * margeHautBas)
@@ -59,6 +55,13 @@ Flickable {
         x: (defilement.width - width) / 2
         y: Math.max(defilement.margeHautBas, (defilement.height - implicitHeight) / 2)
         spacing: 0
+    }
+
+    // A child, rather than Qt.callLater: it goes away with the frame, so it never fires after.
+    Timer {
+        id: plusTard
+        interval: 0
+        onTriggered: defilement.montrer(defilement.Window.activeFocusItem)
     }
 
     Connections {
