@@ -50,10 +50,11 @@ TabButton {
             height: 30
             radius: 15
             color: bouton.choisi ? ThemeOrvalune.teinte(ThemeOrvalune.or, 0.22) : "transparent"
-            Pictogramme {
+            Icone {
                 objectName: "icone"
                 anchors.centerIn: parent
                 nom: bouton.icone
+                epaisseur: 1.8
                 plein: bouton.choisi
                 taille: 22
                 couleur: bouton.choisi ? ThemeOrvalune.or : ThemeOrvalune.texteAttenue

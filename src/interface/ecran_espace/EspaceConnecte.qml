@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Orvalune.EcransOuverture
 import Orvalune.Theme
 import Orvalune.EcranEspace
 
@@ -106,9 +105,10 @@ Rectangle {
                     contentItem: Item {
                         implicitWidth: 24
                         implicitHeight: 24
-                        Pictogramme {
+                        Icone {
                             anchors.centerIn: parent
                             nom: "actualiser"
+                            epaisseur: 1.8
                             couleur: ThemeOrvalune.texteClair
                         }
                     }

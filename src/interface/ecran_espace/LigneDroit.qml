@@ -17,10 +17,11 @@ RowLayout {
     Accessible.name: libelle + (accorde ? " : oui" : " : non")
     Accessible.description: note
 
-    Pictogramme {
+    Icone {
         objectName: "icone"
         Layout.alignment: Qt.AlignTop
         nom: ligne.accorde ? "accorde" : "refuse"
+        epaisseur: 1.8
         taille: 22
         couleur: ligne.accorde ? ThemeOrvalune.vertGain : ThemeOrvalune.texteEstompe
     }

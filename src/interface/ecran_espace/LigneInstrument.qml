@@ -66,7 +66,7 @@ Cadre {
                 Layout.alignment: Qt.AlignRight
                 visible: ligne.aVariation
                 spacing: 2
-                Pictogramme {
+                Icone {
                     objectName: "sens"
                     anchors.verticalCenter: parent.verticalCenter
                     nom: ligne.sens > 0 ? "hausse" : ligne.sens < 0 ? "baisse" : "stable"

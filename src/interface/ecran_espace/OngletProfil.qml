@@ -95,7 +95,8 @@ Item {
 
             TitreSection {
                 width: parent.width
-                titre: "Ce que je peux faire"
+                deListe: true
+                text: "CE QUE JE PEUX FAIRE"
             }
             LigneDroit {
                 objectName: "droitParental"
@@ -120,7 +121,8 @@ Item {
 
             TitreSection {
                 width: parent.width
-                titre: "Version"
+                deListe: true
+                text: "VERSION"
             }
             LigneSimple {
                 objectName: "versionInstallee"
@@ -187,11 +189,14 @@ Item {
                 }
             }
             Item { width: 1; height: 4 }
-            BoutonAction {
+            BoutonContour {
                 objectName: "seDeconnecter"
                 width: parent.width
+                horizontalPadding: 20
+                contenuAGauche: true
                 text: "Se déconnecter"
-                icone: "sortie"
+                nomIcone: "sortie"
+                epaisseurIcone: 1.8
                 onClicked: onglet.sortir()
             }
             Texte {

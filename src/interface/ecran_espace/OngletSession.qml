@@ -136,7 +136,8 @@ Item {
                     }
                     TitreSection {
                         width: parent.width
-                        titre: "Mes positions"
+                        deListe: true
+                        text: "MES POSITIONS"
                     }
                     Repeater {
                         model: colonne.t.positions
@@ -160,7 +161,8 @@ Item {
                     }
                     TitreSection {
                         width: parent.width
-                        titre: "Frais et impôts"
+                        deListe: true
+                        text: "FRAIS ET IMPÔTS"
                     }
                     LigneSimple {
                         objectName: "commissions"
@@ -204,10 +206,11 @@ Item {
                     anchors.margins: 4
                     running: parent.actif
                 }
-                Pictogramme {
+                Icone {
                     anchors.centerIn: parent
                     visible: !parent.actif
                     nom: "actualiser"
+                    epaisseur: 1.8
                     taille: 22
                     couleur: ThemeOrvalune.or
                     rotation: Math.min(-defilement.verticalOvershoot, 70) / 70 * 270

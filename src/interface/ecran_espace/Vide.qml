@@ -17,9 +17,10 @@ Item {
         width: Math.min(vide.width - 48, 440)
         spacing: 14
 
-        Pictogramme {
+        Icone {
             Layout.alignment: Qt.AlignHCenter
             nom: "nuageBarre"
+            epaisseur: 1.8
             taille: 48
             couleur: ThemeOrvalune.texteEstompe
         }
@@ -32,12 +33,15 @@ Item {
             wrapMode: Text.Wrap
             font.pixelSize: 15
         }
-        BoutonAction {
+        BoutonContour {
             objectName: "reessayer"
             Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: false
+            horizontalPadding: 20
             visible: vide.avecReessai
             text: "Réessayer"
-            icone: "actualiser"
+            nomIcone: "actualiser"
+            epaisseurIcone: 1.8
             onClicked: vide.reessayer()
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 
@@ -29,95 +28,66 @@ Item {
             coquille.surRetour()
     }
 
-    Flickable {
-        id: defilement
+    ColonneDefilante {
         objectName: "defilementCoquille"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: Math.max(height, colonne.implicitHeight + 2 * coquille.margeHautBas)
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        margeCotes: coquille.margeCotes
+        margeHautBas: coquille.margeHautBas
+        colonne.objectName: "colonneCoquille"
+
+        BoutonTexte {
+            objectName: "boutonRetour"
+            visible: coquille.surRetour !== null
+            text: "Retour"
+            nomIcone: "retour"
+            leftPadding: 4
+            Layout.alignment: Qt.AlignLeft
+            Layout.bottomMargin: 6
+            onClicked: coquille.surRetour()
+        }
+
+        Marque {
+            Layout.fillWidth: true
+        }
+
+        Texte {
+            objectName: "titreCoquille"
+            text: coquille.titre
+            color: ThemeOrvalune.cremeTitre
+            font.family: ThemeOrvalune.police
+            font.pixelSize: 24
+            font.weight: ThemeOrvalune.graisseGras
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+            Layout.fillWidth: true
+            Layout.topMargin: 22
+        }
+
+        Texte {
+            objectName: "sousTitreCoquille"
+            visible: coquille.sousTitre !== ""
+            text: coquille.sousTitre
+            color: ThemeOrvalune.texteAttenue
+            font.family: ThemeOrvalune.police
+            font.pixelSize: 15
+            lineHeight: 1.15
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            Accessible.name: text
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+        }
 
         ColumnLayout {
-            id: colonne
-            objectName: "colonneCoquille"
-            width: Math.min(ThemeOrvalune.largeurMaxColonne,
-                            defilement.width - 2 * coquille.margeCotes)
-            x: (defilement.width - width) / 2
-            y: Math.max(coquille.margeHautBas, (defilement.height - implicitHeight) / 2)
+            id: colonneContenu
             spacing: 0
-
-            BoutonTexte {
-                objectName: "boutonRetour"
-                visible: coquille.surRetour !== null
-                text: "Retour"
-                nomIcone: "retour"
-                leftPadding: 4
-                Layout.alignment: Qt.AlignLeft
-                Layout.bottomMargin: 6
-                onClicked: coquille.surRetour()
-            }
-
-            Marque {
-                Layout.fillWidth: true
-            }
-
-            Texte {
-                objectName: "titreCoquille"
-                text: coquille.titre
-                color: ThemeOrvalune.cremeTitre
-                font.family: ThemeOrvalune.police
-                font.pixelSize: 24
-                font.weight: ThemeOrvalune.graisseGras
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-                Layout.fillWidth: true
-                Layout.topMargin: 22
-            }
-
-            Texte {
-                objectName: "sousTitreCoquille"
-                visible: coquille.sousTitre !== ""
-                text: coquille.sousTitre
-                color: ThemeOrvalune.texteAttenue
-                font.family: ThemeOrvalune.police
-                font.pixelSize: 15
-                lineHeight: 1.15
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                Accessible.name: text
-                Layout.fillWidth: true
-                Layout.topMargin: 8
-            }
-
-            ColumnLayout {
-                id: colonneContenu
-                spacing: 0
-                Layout.fillWidth: true
-                // Otherwise capped at its widest child when none of them fills the width, so that
-                // a centred control would sit to the left.
-                Layout.maximumWidth: Infinity
-                Layout.topMargin: 24
-            }
-        }
-    }
-
-    // Moving through the controls with Tab scrolls the one that takes the focus into view.
-    Connections {
-        target: coquille.Window.window
-        function onActiveFocusItemChanged() {
-            const element = coquille.Window.activeFocusItem
-            if (!element || !colonne.contains(colonne.mapFromItem(element, 0, 0)))
-                return
-            const haut = element.mapToItem(defilement.contentItem, 0, 0).y - 12
-            const bas = haut + element.height + 24
-            if (haut < defilement.contentY)
-                defilement.contentY = Math.max(0, haut)
-            else if (bas > defilement.contentY + defilement.height)
-                defilement.contentY = Math.min(defilement.contentHeight - defilement.height,
-                                               bas - defilement.height)
+            Layout.fillWidth: true
+            // Otherwise capped at its widest child when none of them fills the width, so that
+            // a centred control would sit to the left.
+            Layout.maximumWidth: Infinity
+            Layout.topMargin: 24
         }
     }
 }

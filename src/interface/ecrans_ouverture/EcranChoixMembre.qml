@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Orvalune.Theme
 
 // The member choice screen: one card per member of the espace just opened. It keeps nothing of
 // its own; while an operation runs the cards ignore taps but look the same.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Pave
+import Orvalune.Theme
 
 // The personal code screen: the chosen member types their code on the keypad and sends it with
 // "OK". The digits live here, and are dropped as soon as they are sent and when the screen

@@ -42,20 +42,12 @@ Item {
         objectName: "dialogueAdresse"
     }
 
-    Flickable {
-        id: defilement
+    ColonneDefilante {
+        objectName: "defilementMiseAJour"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: Math.max(height, colonne.implicitHeight + 2 * 24)
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
-
-        ColumnLayout {
-            id: colonne
-            width: Math.min(560, defilement.width - 2 * 24)
-            x: (defilement.width - width) / 2
-            y: Math.max(24, (defilement.height - implicitHeight) / 2)
-            spacing: 0
+        largeurMax: 560
+        margeCotes: 24
+        margeHautBas: 24
 
             Marque {
                 Layout.fillWidth: true
@@ -230,6 +222,5 @@ Item {
                 libelle: "Version minimale exigée"
                 valeur: ecran.decision.versionMinimaleSecurite ?? ""
             }
-        }
     }
 }

@@ -10,6 +10,9 @@ Button {
     id: bouton
 
     property string nomIcone
+    property real epaisseurIcone: 2
+    // Centred by default; under rows that start at the left edge, the label starts there too.
+    property bool contenuAGauche: false
 
     Layout.fillWidth: true
     implicitHeight: Math.max(ThemeOrvalune.hauteurMinBoutonContour,
@@ -36,7 +39,9 @@ Button {
 
         RowLayout {
             id: enLigne
-            anchors.centerIn: parent
+            anchors.horizontalCenter: bouton.contenuAGauche ? undefined : parent.horizontalCenter
+            anchors.left: bouton.contenuAGauche ? parent.left : undefined
+            anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, parent.width)
             spacing: 8
 
@@ -44,6 +49,7 @@ Button {
                 visible: bouton.nomIcone !== ""
                 nom: bouton.nomIcone
                 taille: 20
+                epaisseur: bouton.epaisseurIcone
                 couleur: ThemeOrvalune.orClair
             }
             Texte {

@@ -270,7 +270,7 @@ private Q_SLOTS:
             QVERIFY(racine);
             parcourir(racine, [&](QAccessibleInterface *acces) {
                 const QByteArray classe = acces->object()->metaObject()->className();
-                QVERIFY2(!classe.startsWith("Pictogramme") && !classe.startsWith("AnneauFocus"),
+                QVERIFY2(!classe.startsWith("Icone") && !classe.startsWith("AnneauFocus"),
                          classe.constData());
                 const QString nom = acces->text(QAccessible::Name);
                 if (nom.isEmpty())

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtTest
-import Orvalune.EcransOuverture
 import Orvalune.Theme
 
 TestCase {

@@ -17,8 +17,6 @@ TestCase {
         id: ecranMiseAJour
 
         EcranMiseAJourImposee {
-            width: cas.width
-            height: cas.height
             versionInstallee: "3.9.7"
             adresseSite: "https://orvalune.example"
             hoteSite: "orvalune.example"
@@ -44,7 +42,8 @@ TestCase {
 
     function creer(changements, proprietes) {
         return createTemporaryObject(ecranMiseAJour, scene,
-                                     Object.assign({ decision: decision(changements) },
+                                     Object.assign({ decision: decision(changements),
+                                                     width: cas.width, height: cas.height },
                                                    proprietes ?? {}))
     }
 
@@ -156,6 +155,39 @@ TestCase {
 
     function test_avis_du_simulateur_toujours_la() {
         verify(element(creer(), "avisSimulateur").visible)
+    }
+
+    // At 360 × 480 the screen is taller than its frame: each button that Tab reaches, the first
+    // one included, is scrolled into view whole.
+    function test_tab_montre_chaque_bouton_data() {
+        const detail = { motif: "Contrôle du code renforcé.",
+                         faillePermettrait: "Lire le code des autres membres de l’espace.",
+                         refus: ["plateforme inconnue", "version mal formée"] }
+        return [
+            { tag: "avec adresse", changements: Object.assign({ lienWeb: "https://web.example/t" },
+                                                              detail),
+              boutons: ["boutonTelecharger", "boutonOuvrirSite"] },
+            { tag: "sans adresse", changements: detail, boutons: ["boutonOuvrirSite"] },
+        ]
+    }
+
+    function test_tab_montre_chaque_bouton(donnees) {
+        const ecran = creer(donnees.changements, { height: 480 })
+        const cadre = element(ecran, "defilementMiseAJour")
+        tryVerify(() => cadre.contentHeight > cadre.height + 100)
+        const atteints = []
+        for (let i = 0; i <= donnees.boutons.length; ++i) {
+            if (i > 0)
+                keyClick(Qt.Key_Tab)
+            const bouton = ecran.Window.activeFocusItem
+            verify(bouton)
+            atteints.push(bouton.objectName)
+            const haut = () => bouton.mapToItem(cadre, 0, 0).y
+            tryVerify(() => haut() >= 0 && haut() + bouton.height <= cadre.height, 5000,
+                      bouton.objectName + " from " + haut() + " to " + (haut() + bouton.height))
+        }
+        // Back to the first: nothing else on the screen takes the focus.
+        compare(atteints, donnees.boutons.concat([donnees.boutons[0]]))
     }
 
     function test_copier_puis_fermer() {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Orvalune.Theme
 
 // The banner at the top of a screen's controls: the error in red when there is one, else the
 // message in cyan, else nothing at all (it then takes no space).

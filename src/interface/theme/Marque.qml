@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
-import Orvalune.Theme
 
 // The brand mark: monogram, name, slogan and the notice that the application is a simulator.
 // The notice belongs to the mark and cannot be hidden.

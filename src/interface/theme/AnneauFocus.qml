@@ -1,8 +1,8 @@
 import QtQuick
-import Orvalune.Theme
 
-// The ring drawn around a control of the espace while it holds the focus from the keyboard (not
-// after a tap or a click, where it would only be noise). A child of the control it rings.
+// The ring drawn around a control while it holds the focus from the keyboard (not after a tap or
+// a click, where it would only be noise). A child of the control it rings; the outlined button
+// shows its focus on its own border instead.
 Rectangle {
     // The control's corner radius; the ring follows it a little outside.
     property real rayon: ThemeOrvalune.rayonBouton
