@@ -3,7 +3,9 @@
 #include "configuration.h"
 #include "decodage.h"
 #include "journal.h"
+#include "marche.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -13,10 +15,15 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace orvalune {
 
@@ -341,6 +348,44 @@ QString texteDeRefus(const Json &resultat, int statut)
     return QStringLiteral("Le serveur a refusé la demande (%1).").arg(statut);
 }
 
+// The decoded object of a final answer: the value of a 2xx; for any other status, the server's
+// refusal or the sentence of an unexpected answer.
+Lecture<Json> lireJson(QByteArray corps, int statut)
+{
+    ResultatDecodage decodage = decoderJson(corps);
+    corps = QByteArray();
+    if (!decodage.valeur || (statut >= 200 && statut < 300))
+        return decodage;
+    if (statut >= 400)
+        return {std::nullopt, texteDeRefus(*decodage.valeur, statut)};
+    return {std::nullopt, texteReponseInattendue(statut)};
+}
+
+Lecture<QList<Instrument>> lireInstruments(QByteArray corps, int statut)
+{
+    if (statut >= 200 && statut < 300)
+        return lireMarche(corps);
+    return {std::nullopt, lireJson(std::move(corps), statut).erreur};
+}
+
+// From this size on, what a body and its reading leave behind is worth handing back to the
+// system at once.
+constexpr qsizetype corpsVolumineux = qsizetype(1) * 1024 * 1024;
+
+template <typename Valeur>
+Lecture<Valeur> lireSurUnFil(Lecture<Valeur> (*lire)(QByteArray, int), QByteArray corps, int statut)
+{
+    [[maybe_unused]] const qsizetype taille = corps.size();
+    Lecture<Valeur> lu = lire(std::move(corps), statut);
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+    // glibc keeps what is freed for later allocations; the megabytes of a large body (and of a
+    // refusal's tree) would stay in the process's memory long after the answer was read.
+    if (taille >= corpsVolumineux)
+        malloc_trim(0);
+#endif
+    return lu;
+}
+
 } // namespace
 
 ConfigurationClient ConfigurationClient::compilee()
@@ -393,12 +438,14 @@ ClientOrvalune::~ClientOrvalune()
 QCoro::Task<Json> ClientOrvalune::get(QString chemin,
                                       std::optional<std::chrono::milliseconds> delai)
 {
-    return envoyer(QByteArrayLiteral("GET"), std::move(chemin), delai.value_or(30s), std::nullopt);
+    return envoyer<Json>(QByteArrayLiteral("GET"), std::move(chemin), delai.value_or(30s),
+                         std::nullopt, &lireJson, Fil::appelant);
 }
 
 QCoro::Task<Json> ClientOrvalune::post(QString chemin, Json corps)
 {
-    return envoyer(QByteArrayLiteral("POST"), std::move(chemin), 30s, std::move(corps));
+    return envoyer<Json>(QByteArrayLiteral("POST"), std::move(chemin), 30s, std::move(corps),
+                         &lireJson, Fil::appelant);
 }
 
 QCoro::Task<Json> ClientOrvalune::version()
@@ -456,6 +503,12 @@ QCoro::Task<Json> ClientOrvalune::carte()
     return get(QStringLiteral("/api/carte"), 15s);
 }
 
+QCoro::Task<QList<Instrument>> ClientOrvalune::instrumentsDuMarche()
+{
+    return envoyer<QList<Instrument>>(QByteArrayLiteral("GET"), QStringLiteral("/api/marche"), 15s,
+                                      std::nullopt, &lireInstruments, Fil::travailleur);
+}
+
 void ClientOrvalune::fermer()
 {
     m_ferme = true;
@@ -504,9 +557,10 @@ bool ClientOrvalune::memeOrigine(const QUrl &adresse) const
            portParDefaut(adresse) == portParDefaut(base);
 }
 
-QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
-                                          std::chrono::milliseconds delai,
-                                          std::optional<Json> corps)
+template <typename Valeur>
+QCoro::Task<Valeur>
+ClientOrvalune::envoyer(QByteArray methode, QString chemin, std::chrono::milliseconds delai,
+                        std::optional<Json> corps, Lecteur<Valeur> lire, Fil fil)
 {
     JournalDeRequete journal(methode, chemin);
     if (m_ferme)
@@ -658,15 +712,25 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
         if (surveillance->corps.isEmpty() &&
             reponse->rawHeader("Transfer-Encoding").toLower().contains("chunked"))
             throw ErreurApi(texteMorceaux());
-        ResultatDecodage decodage = decoderJson(surveillance->corps);
-        surveillance->corps.clear();
-        if (!decodage.valeur)
-            throw ErreurApi(decodage.erreur);
-        if (statut >= 200 && statut < 300)
-            co_return std::move(*decodage.valeur);
-        if (statut >= 400)
-            throw ErreurApi(texteDeRefus(*decodage.valeur, statut));
-        throw ErreurApi(texteReponseInattendue(statut));
+        QByteArray recu = std::move(surveillance->corps);
+        Lecture<Valeur> lu;
+        if (fil == Fil::travailleur) {
+            QFuture<Lecture<Valeur>> lecture =
+                QtConcurrent::run(&lireSurUnFil<Valeur>, lire, std::move(recu), statut);
+            // Awaited as a QFuture<void>, then taken: awaiting the QFuture itself would copy the
+            // value out of it. Named: GCC 12 destroys a temporary of a co_await expression twice.
+            QFuture<void> fin(lecture);
+            co_await fin;
+            // The reply may be gone by now: below, only this frame's own values are used.
+            if (client.isNull() || m_ferme)
+                throw ErreurApi(texteFerme());
+            lu = lecture.takeResult();
+        } else {
+            lu = lire(std::move(recu), statut);
+        }
+        if (!lu.valeur)
+            throw ErreurApi(std::move(lu.erreur));
+        co_return std::move(*lu.valeur);
     }
 }
 

@@ -207,6 +207,8 @@ class Instrument
     Q_PROPERTY(QVariant secteur READ secteurQml CONSTANT)
 public:
     Instrument() = default;
+    Instrument(QString symbole, QString nom, double prix, std::optional<double> variation,
+               std::optional<QString> secteur);
     [[nodiscard]] static std::optional<Instrument> depuisJson(const Json &objet);
 
     [[nodiscard]] const QString &symbole() const { return m_symbole; }

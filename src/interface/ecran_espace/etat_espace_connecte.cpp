@@ -18,11 +18,12 @@ namespace {
 
 // What one request of a load gave: its answer, its known failure, or anything else (a failure of
 // an unknown kind, or no client to ask), which leaves its resource empty without a banner line.
-using Resultat = std::variant<Json, ErreurApi, std::monostate>;
+using Resultat = std::variant<Json, QList<Instrument>, ErreurApi, std::monostate>;
 
 // Waits for the request and gives its failure as a result: it never throws, so the three
 // requests of a load can be awaited one after the other while all three are in flight.
-QCoro::Task<Resultat> sansPropager(QCoro::Task<Json> requete)
+template <typename Valeur>
+QCoro::Task<Resultat> sansPropager(QCoro::Task<Valeur> requete)
 {
     try {
         co_return Resultat(co_await std::move(requete));
@@ -155,10 +156,10 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         ClientOrvalune *client = controleur ? controleur->client() : nullptr;
         // All three are in flight before the first wait.
         auto etat = client ? sansPropager(client->etat()) : aucunClient();
-        auto marche = client ? sansPropager(client->marche()) : aucunClient();
+        auto marche = client ? sansPropager(client->instrumentsDuMarche()) : aucunClient();
         auto carte = client ? sansPropager(client->carte()) : aucunClient();
         Resultat resultatEtat = co_await std::move(etat);
-        const Resultat resultatMarche = co_await std::move(marche);
+        Resultat resultatMarche = co_await std::move(marche);
         const Resultat resultatCarte = co_await std::move(carte);
 
         // The screen is gone: nobody is left to show the results to.
@@ -169,8 +170,8 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         if (Json *objet = objetDe(resultatEtat))
             reponseEtat = std::move(*objet);
         std::optional<QList<Instrument>> instruments;
-        if (const Json *objet = objetDe(resultatMarche))
-            instruments = ModeleInstruments::lireMarche(*objet);
+        if (auto *lus = std::get_if<QList<Instrument>>(&resultatMarche))
+            instruments = std::move(*lus);
         std::optional<CarteBancaire> carteLue;
         if (const Json *objet = objetDe(resultatCarte))
             carteLue = lireCarte(*objet);

@@ -10,26 +10,47 @@ ModeleInstruments::ModeleInstruments(QObject *parent)
 {
 }
 
-QList<Instrument> ModeleInstruments::lireMarche(const Json &reponse)
+namespace {
+
+// An instrument is known by its symbol: the same symbols in the same order are the same rows.
+bool memesLignes(const QList<Instrument> &avant, const QList<Instrument> &apres)
 {
-    const auto entrees = listeDeCartes(champ(reponse, "instruments"));
-    QList<Instrument> instruments;
-    instruments.reserve(entrees.size());
-    for (const Json &entree : entrees) {
-        if (auto instrument = Instrument::depuisJson(entree))
-            instruments.append(std::move(*instrument));
+    if (avant.size() != apres.size())
+        return false;
+    for (qsizetype i = 0; i < avant.size(); ++i) {
+        if (avant.at(i).symbole() != apres.at(i).symbole())
+            return false;
     }
-    return instruments;
+    return true;
 }
+
+} // namespace
 
 void ModeleInstruments::remplacer(QList<Instrument> instruments)
 {
-    const bool autreTaille = instruments.size() != m_instruments.size();
-    beginResetModel();
-    m_instruments = std::move(instruments);
-    endResetModel();
-    if (autreTaille)
-        Q_EMIT countChanged();
+    if (!memesLignes(m_instruments, instruments)) {
+        const bool autreTaille = instruments.size() != m_instruments.size();
+        beginResetModel();
+        m_instruments.swap(instruments);
+        endResetModel();
+        if (autreTaille)
+            Q_EMIT countChanged();
+        return;
+    }
+    m_instruments.swap(instruments);
+    // One signal per run of changed rows: a refresh where every price moved costs one.
+    const auto &avant = std::as_const(instruments);
+    const auto &apres = std::as_const(m_instruments);
+    qsizetype debut = -1;
+    for (qsizetype i = 0; i <= apres.size(); ++i) {
+        const bool change = i < apres.size() && !(avant.at(i) == apres.at(i));
+        if (change && debut < 0)
+            debut = i;
+        if (!change && debut >= 0) {
+            Q_EMIT dataChanged(index(static_cast<int>(debut)), index(static_cast<int>(i - 1)));
+            debut = -1;
+        }
+    }
 }
 
 int ModeleInstruments::rowCount(const QModelIndex &parent) const
