@@ -240,21 +240,25 @@ public:
         const qint64 disponible = m_reponse->bytesAvailable();
         if (disponible <= 0 || tropVolumineux)
             return;
-        const qsizetype avant = corps.size();
-        if (disponible > tailleReponseMaximum - avant) {
+        if (disponible > tailleReponseMaximum - taille) {
             tropVolumineux = true;
-            corps.clear();
-            corps.squeeze();
+            morceaux.clear();
+            taille = 0;
             m_reponse->abort();
             return;
         }
-        const auto besoin = avant + static_cast<qsizetype>(disponible);
-        // Doubling keeps the copies few; the bound above keeps the buffer below twice the limit.
-        if (besoin > corps.capacity())
-            corps.reserve(std::max(besoin, std::min(corps.capacity() * 2, tailleReponseMaximum)));
-        corps.resize(besoin);
-        const qint64 lus = m_reponse->read(corps.data() + avant, disponible);
-        corps.resize(avant + static_cast<qsizetype>(std::max<qint64>(lus, 0)));
+        // Kept as it arrives, one piece per read: a single growing buffer would copy what it
+        // already holds at each growth, megabytes at once on the UI thread for a large answer.
+        QByteArray morceau = m_reponse->read(disponible);
+        taille += morceau.size();
+        morceaux.append(std::move(morceau));
+    }
+
+    // The whole body, its pieces given up.
+    [[nodiscard]] QList<QByteArray> prendreMorceaux()
+    {
+        taille = 0;
+        return std::exchange(morceaux, {});
     }
 
     Phase phase = Phase::ouverture;
@@ -262,7 +266,8 @@ public:
     bool connexionExpiree = false;
     bool tropVolumineux = false;
     bool teteIllisible = false;
-    QByteArray corps;
+    QList<QByteArray> morceaux;
+    qsizetype taille = 0;
 
 private:
     [[nodiscard]] milliseconds attenteAvantLaTete() const
@@ -372,9 +377,27 @@ Lecture<QList<Instrument>> lireInstruments(QByteArray corps, int statut)
 // system at once.
 constexpr qsizetype corpsVolumineux = qsizetype(1) * 1024 * 1024;
 
-template <typename Valeur>
-Lecture<Valeur> lireSurUnFil(Lecture<Valeur> (*lire)(QByteArray, int), QByteArray corps, int statut)
+QByteArray assembler(QList<QByteArray> morceaux)
 {
+    if (morceaux.size() == 1)
+        return morceaux.takeFirst();
+    qsizetype taille = 0;
+    for (const QByteArray &morceau : std::as_const(morceaux))
+        taille += morceau.size();
+    QByteArray corps;
+    corps.reserve(taille);
+    for (QByteArray &morceau : morceaux) {
+        corps.append(morceau);
+        morceau = QByteArray();
+    }
+    return corps;
+}
+
+template <typename Valeur>
+Lecture<Valeur> lireSurUnFil(Lecture<Valeur> (*lire)(QByteArray, int), QList<QByteArray> morceaux,
+                             int statut)
+{
+    QByteArray corps = assembler(std::move(morceaux));
     [[maybe_unused]] const qsizetype taille = corps.size();
     Lecture<Valeur> lu = lire(std::move(corps), statut);
 #if defined(Q_OS_LINUX) && defined(__GLIBC__)
@@ -709,10 +732,10 @@ ClientOrvalune::envoyer(QByteArray methode, QString chemin, std::chrono::millise
 
         // Qt 6.4 takes a chunk size it cannot read ("zz", "-5") for the last chunk and reports
         // a complete, empty answer: a chunked answer without a single byte is not trusted.
-        if (surveillance->corps.isEmpty() &&
+        if (surveillance->taille == 0 &&
             reponse->rawHeader("Transfer-Encoding").toLower().contains("chunked"))
             throw ErreurApi(texteMorceaux());
-        QByteArray recu = std::move(surveillance->corps);
+        QList<QByteArray> recu = surveillance->prendreMorceaux();
         Lecture<Valeur> lu;
         if (fil == Fil::travailleur) {
             QFuture<Lecture<Valeur>> lecture =
@@ -726,7 +749,7 @@ ClientOrvalune::envoyer(QByteArray methode, QString chemin, std::chrono::millise
                 throw ErreurApi(texteFerme());
             lu = lecture.takeResult();
         } else {
-            lu = lire(std::move(recu), statut);
+            lu = lire(assembler(std::move(recu)), statut);
         }
         if (!lu.valeur)
             throw ErreurApi(std::move(lu.erreur));

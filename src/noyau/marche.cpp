@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -252,13 +253,25 @@ private:
             m_entree.nom = texteDe(valeur);
             break;
         case Champ::secteur:
-            m_entree.secteur = texteDe(valeur);
+            m_entree.secteur = secteurDe(valeur);
             break;
         default:
             // A number sent as a text: rare enough to go through the general reader.
             affecter(Json(valeur));
             break;
         }
+    }
+
+    // A market has a handful of sectors for thousands of instruments: each is read once and its
+    // text shared, which spares an allocation per entry and the memory of as many copies.
+    std::optional<QString> secteurDe(const std::string &valeur)
+    {
+        if (const auto connu = m_secteurs.find(valeur); connu != m_secteurs.end())
+            return connu->second;
+        std::optional<QString> lu = texteDe(valeur);
+        if (m_secteurs.size() < secteursRetenus)
+            m_secteurs.emplace(valeur, lu);
+        return lu;
     }
 
     void terminerEntree()
@@ -309,6 +322,8 @@ private:
     Json m_arbre;
     std::vector<Json *> m_pile;
     std::string m_cleArbre;
+    static constexpr std::size_t secteursRetenus = 256;
+    std::unordered_map<std::string, std::optional<QString>> m_secteurs;
 };
 
 } // namespace

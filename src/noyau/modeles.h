@@ -229,6 +229,14 @@ private:
     std::optional<QString> m_secteur;
 };
 
+} // namespace orvalune
+
+// Every member moves as plain bytes (Qt's strings do, and so do optionals of them): lists of
+// instruments grow and shrink without a move per element.
+Q_DECLARE_TYPEINFO(orvalune::Instrument, Q_RELOCATABLE_TYPE);
+
+namespace orvalune {
+
 class CarteBancaire
 {
     Q_GADGET
