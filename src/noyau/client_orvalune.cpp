@@ -3,6 +3,7 @@
 #include "configuration.h"
 #include "decodage.h"
 #include "journal.h"
+#include "marche.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -19,6 +20,10 @@
 #include <exception>
 #include <functional>
 #include <utility>
+
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace orvalune {
 
@@ -249,21 +254,25 @@ public:
         const qint64 disponible = m_reponse->bytesAvailable();
         if (disponible <= 0 || tropVolumineux)
             return;
-        const qsizetype avant = corps.size();
-        if (disponible > tailleReponseMaximum - avant) {
+        if (disponible > tailleReponseMaximum - taille) {
             tropVolumineux = true;
-            corps.clear();
-            corps.squeeze();
+            morceaux.clear();
+            taille = 0;
             m_reponse->abort();
             return;
         }
-        const auto besoin = avant + static_cast<qsizetype>(disponible);
-        // Doubling keeps the copies few; the bound above keeps the buffer below twice the limit.
-        if (besoin > corps.capacity())
-            corps.reserve(std::max(besoin, std::min(corps.capacity() * 2, tailleReponseMaximum)));
-        corps.resize(besoin);
-        const qint64 lus = m_reponse->read(corps.data() + avant, disponible);
-        corps.resize(avant + static_cast<qsizetype>(std::max<qint64>(lus, 0)));
+        // Kept as it arrives, one piece per read: a single growing buffer would copy what it
+        // already holds at each growth, megabytes at once on the UI thread for a large answer.
+        QByteArray morceau = m_reponse->read(disponible);
+        taille += morceau.size();
+        morceaux.append(std::move(morceau));
+    }
+
+    // The whole body, its pieces given up.
+    [[nodiscard]] QList<QByteArray> prendreMorceaux()
+    {
+        taille = 0;
+        return std::exchange(morceaux, {});
     }
 
     Phase phase = Phase::ouverture;
@@ -271,7 +280,8 @@ public:
     bool connexionExpiree = false;
     bool tropVolumineux = false;
     bool teteIllisible = false;
-    QByteArray corps;
+    QList<QByteArray> morceaux;
+    qsizetype taille = 0;
 
 private:
     [[nodiscard]] milliseconds attenteAvantLaTete() const
@@ -357,6 +367,62 @@ QString texteDeRefus(const Json &resultat, int statut)
     return QStringLiteral("Le serveur a refusé la demande (%1).").arg(statut);
 }
 
+// The decoded object of a final answer: the value of a 2xx; for any other status, the server's
+// refusal or the sentence of an unexpected answer.
+Lecture<Json> lireJson(QByteArray corps, int statut)
+{
+    ResultatDecodage decodage = decoderJson(corps);
+    corps = QByteArray();
+    if (!decodage.valeur || (statut >= 200 && statut < 300))
+        return decodage;
+    if (statut >= 400)
+        return {std::nullopt, texteDeRefus(*decodage.valeur, statut)};
+    return {std::nullopt, texteReponseInattendue(statut)};
+}
+
+Lecture<QList<Instrument>> lireInstruments(QByteArray corps, int statut)
+{
+    if (statut >= 200 && statut < 300)
+        return lireMarche(corps);
+    return {std::nullopt, lireJson(std::move(corps), statut).erreur};
+}
+
+// From this size on, what a body and its reading leave behind is worth handing back to the
+// system at once.
+constexpr qsizetype corpsVolumineux = qsizetype(1) * 1024 * 1024;
+
+QByteArray assembler(QList<QByteArray> morceaux)
+{
+    if (morceaux.size() == 1)
+        return morceaux.takeFirst();
+    qsizetype taille = 0;
+    for (const QByteArray &morceau : std::as_const(morceaux))
+        taille += morceau.size();
+    QByteArray corps;
+    corps.reserve(taille);
+    for (QByteArray &morceau : morceaux) {
+        corps.append(morceau);
+        morceau = QByteArray();
+    }
+    return corps;
+}
+
+template <typename Valeur>
+Lecture<Valeur> lireSurUnFil(Lecture<Valeur> (*lire)(QByteArray, int), QList<QByteArray> morceaux,
+                             int statut)
+{
+    QByteArray corps = assembler(std::move(morceaux));
+    [[maybe_unused]] const qsizetype taille = corps.size();
+    Lecture<Valeur> lu = lire(std::move(corps), statut);
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+    // glibc keeps what is freed for later allocations; the megabytes of a large body (and of a
+    // refusal's tree) would stay in the process's memory long after the answer was read.
+    if (taille >= corpsVolumineux)
+        malloc_trim(0);
+#endif
+    return lu;
+}
+
 } // namespace
 
 ConfigurationClient ConfigurationClient::compilee()
@@ -416,12 +482,14 @@ ClientOrvalune::~ClientOrvalune()
 QCoro::Task<Json> ClientOrvalune::get(QString chemin,
                                       std::optional<std::chrono::milliseconds> delai)
 {
-    return envoyer(QByteArrayLiteral("GET"), std::move(chemin), delai.value_or(30s), std::nullopt);
+    return envoyer<Json>(QByteArrayLiteral("GET"), std::move(chemin), delai.value_or(30s),
+                         std::nullopt, &lireJson, Fil::appelant);
 }
 
 QCoro::Task<Json> ClientOrvalune::post(QString chemin, Json corps)
 {
-    return envoyer(QByteArrayLiteral("POST"), std::move(chemin), 30s, std::move(corps));
+    return envoyer<Json>(QByteArrayLiteral("POST"), std::move(chemin), 30s, std::move(corps),
+                         &lireJson, Fil::appelant);
 }
 
 QCoro::Task<Json> ClientOrvalune::version()
@@ -479,6 +547,12 @@ QCoro::Task<Json> ClientOrvalune::carte()
     return get(QStringLiteral("/api/carte"), 15s);
 }
 
+QCoro::Task<QList<Instrument>> ClientOrvalune::instrumentsDuMarche()
+{
+    return envoyer<QList<Instrument>>(QByteArrayLiteral("GET"), QStringLiteral("/api/marche"), 15s,
+                                      std::nullopt, &lireInstruments, Fil::travailleur);
+}
+
 void ClientOrvalune::fermer()
 {
     m_ferme = true;
@@ -527,9 +601,10 @@ bool ClientOrvalune::memeOrigine(const QUrl &adresse) const
            portParDefaut(adresse) == portParDefaut(base);
 }
 
-QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
-                                          std::chrono::milliseconds delai,
-                                          std::optional<Json> corps)
+template <typename Valeur>
+QCoro::Task<Valeur>
+ClientOrvalune::envoyer(QByteArray methode, QString chemin, std::chrono::milliseconds delai,
+                        std::optional<Json> corps, Lecteur<Valeur> lire, Fil fil)
 {
     JournalDeRequete journal(methode, chemin);
     if (m_ferme)
@@ -691,18 +766,28 @@ QCoro::Task<Json> ClientOrvalune::envoyer(QByteArray methode, QString chemin,
 
         // Qt 6.4 takes a chunk size it cannot read ("zz", "-5") for the last chunk and reports
         // a complete, empty answer: a chunked answer without a single byte is not trusted.
-        if (surveillance->corps.isEmpty() &&
+        if (surveillance->taille == 0 &&
             reponse->rawHeader("Transfer-Encoding").toLower().contains("chunked"))
             throw ErreurApi(texteMorceaux());
-        ResultatDecodage decodage = decoderJson(surveillance->corps);
-        surveillance->corps.clear();
-        if (!decodage.valeur)
-            throw ErreurApi(decodage.erreur);
-        if (statut >= 200 && statut < 300)
-            co_return std::move(*decodage.valeur);
-        if (statut >= 400)
-            throw ErreurApi(texteDeRefus(*decodage.valeur, statut));
-        throw ErreurApi(texteReponseInattendue(statut));
+        QList<QByteArray> recu = surveillance->prendreMorceaux();
+        Lecture<Valeur> lu;
+        if (fil == Fil::travailleur) {
+            QFuture<Lecture<Valeur>> lecture =
+                QtConcurrent::run(&lireSurUnFil<Valeur>, lire, std::move(recu), statut);
+            // Awaited as a QFuture<void>, then taken: awaiting the QFuture itself would copy the
+            // value out of it. Named: GCC 12 destroys a temporary of a co_await expression twice.
+            QFuture<void> fin(lecture);
+            co_await fin;
+            // The reply may be gone by now: below, only this frame's own values are used.
+            if (client.isNull() || m_ferme)
+                throw ErreurApi(texteFerme());
+            lu = lecture.takeResult();
+        } else {
+            lu = lire(assembler(std::move(recu)), statut);
+        }
+        if (!lu.valeur)
+            throw ErreurApi(std::move(lu.erreur));
+        co_return std::move(*lu.valeur);
     }
 }
 

@@ -3,9 +3,11 @@
 // The one door to the server: one pipeline (`envoyer`) for every request, with the host check,
 // the jar's cookies, bounded waits and French failure texts.
 
+#include "decodage.h"
 #include "entrepot.h"
 #include "erreur_api.h"
 #include "json.h"
+#include "modeles.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -73,13 +75,24 @@ public:
     QCoro::Task<Json> etat();
     QCoro::Task<Json> marche();
     QCoro::Task<Json> carte();
+    // The instruments of the market answer, its body decoded and read on a worker thread: a
+    // large market would otherwise hold the screen for a good part of a second. Throws ErreurApi
+    // as get does.
+    QCoro::Task<QList<Instrument>> instrumentsDuMarche();
 
     // Aborts every request in flight at once; no request is made afterwards.
     void fermer();
 
 private:
-    QCoro::Task<Json> envoyer(QByteArray methode, QString chemin, std::chrono::milliseconds delai,
-                              std::optional<Json> corps);
+    // Reads the body of the final answer, given its status.
+    template <typename Valeur>
+    using Lecteur = Lecture<Valeur> (*)(QByteArray corps, int statut);
+    // Where the body is read: here, or on a worker thread for a body that may be large.
+    enum class Fil { appelant, travailleur };
+
+    template <typename Valeur>
+    QCoro::Task<Valeur> envoyer(QByteArray methode, QString chemin, std::chrono::milliseconds delai,
+                                std::optional<Json> corps, Lecteur<Valeur> lire, Fil fil);
     [[nodiscard]] QString hoteAttendu() const;
     [[nodiscard]] bool memeHote(const QUrl &adresse) const;
     [[nodiscard]] bool memeOrigine(const QUrl &adresse) const;

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace orvalune {
@@ -18,6 +20,19 @@ Texte examinerUtf8(QByteArrayView octets)
     const auto *const fin = p + octets.size();
     bool blanc = true;
     while (p < fin) {
+        // Once a visible character has been seen, runs of ASCII need no look: eight bytes at a
+        // time, nearly the whole of a large answer.
+        if (!blanc) {
+            while (fin - p >= 8) {
+                std::uint64_t huit = 0;
+                std::memcpy(&huit, p, 8);
+                if ((huit & 0x8080808080808080U) != 0)
+                    break;
+                p += 8;
+            }
+            if (p == fin)
+                break;
+        }
         const unsigned char premier = *p;
         if (premier < 0x80) {
             if (blanc && !QChar::isSpace(char32_t(premier)))
@@ -85,26 +100,36 @@ QString texteTropVolumineux()
     return QStringLiteral("La réponse du serveur est trop volumineuse : requête abandonnée.");
 }
 
-ResultatDecodage decoderJson(QByteArrayView corps)
+ExamenCorps examinerCorps(QByteArrayView corps)
 {
     if (corps.size() > tailleReponseMaximum)
-        return echec(texteTropVolumineux());
+        return {ExamenCorps::Nature::refuse, texteTropVolumineux()};
     const Texte texte = examinerUtf8(corps);
     if (texte == Texte::malEncode)
-        return echec(texteMalEncode());
+        return {ExamenCorps::Nature::refuse, texteMalEncode()};
     if (texte == Texte::blanc)
-        return {Json::object(), {}};
+        return {ExamenCorps::Nature::blanc, {}};
     // The parser takes a NUL for the end of the text and would accept "123\0garbage" as 123;
     // no JSON text holds a raw NUL anyway.
     if (corps.contains('\0'))
-        return echec(textePasDuJson());
+        return {ExamenCorps::Nature::refuse, textePasDuJson()};
+    return {};
+}
+
+ResultatDecodage decoderJson(QByteArrayView corps)
+{
+    ExamenCorps examen = examinerCorps(corps);
+    if (examen.nature == ExamenCorps::Nature::refuse)
+        return echec(std::move(examen.erreur));
+    if (examen.nature == ExamenCorps::Nature::blanc)
+        return {Json::object(), {}};
 
     const Json::parser_callback_t limite = [](int profondeur, Json::parse_event_t evenement,
                                               Json &) {
         // `profondeur` counts the containers around the one that starts: 0 for the outermost.
         if ((evenement == Json::parse_event_t::object_start ||
              evenement == Json::parse_event_t::array_start) &&
-            profondeur >= profondeurJsonMaximum)
+            !profondeurAdmise(profondeur))
             throw TropProfond{};
         return true;
     };

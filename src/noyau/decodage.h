@@ -22,15 +22,36 @@ inline constexpr int profondeurJsonMaximum = 256;
 // 10 MB; beyond this the answer is refused without reading the rest.
 inline constexpr qsizetype tailleReponseMaximum = qsizetype(32) * 1024 * 1024;
 
-struct ResultatDecodage
+// What the bytes of a body are before any parsing, the same for every reader of an answer: a
+// refusal (with its sentence), a blank body (read as the empty object), or a text to parse.
+struct ExamenCorps
 {
-    // The decoded object: an empty or blank body gives the empty object, and a value that is not
-    // an object comes wrapped under "donnees".
-    std::optional<Json> valeur;
-    // The French sentence shown to the user when `valeur` is empty.
+    enum class Nature { refuse, blanc, aParser };
+    Nature nature = Nature::aParser;
     QString erreur;
 };
 
+[[nodiscard]] ExamenCorps examinerCorps(QByteArrayView corps);
+
+// Whether a container may start inside `conteneursOuverts` others (0 for the outermost).
+[[nodiscard]] constexpr bool profondeurAdmise(int conteneursOuverts)
+{
+    return conteneursOuverts < profondeurJsonMaximum;
+}
+
+// What reading an answer body gives: its value, or the French sentence shown to the user when
+// there is none.
+template <typename Valeur>
+struct Lecture
+{
+    std::optional<Valeur> valeur;
+    QString erreur;
+};
+
+using ResultatDecodage = Lecture<Json>;
+
+// The decoded object: an empty or blank body gives the empty object, and a value that is not an
+// object comes wrapped under "donnees".
 [[nodiscard]] ResultatDecodage decoderJson(QByteArrayView corps);
 
 // The failure sentences of the decoding, also given by the client for the same faults.

@@ -422,6 +422,16 @@ QVariant Pouvoirs::roleQml() const
     return versQml(m_role);
 }
 
+Instrument::Instrument(QString symbole, QString nom, double prix, std::optional<double> variation,
+                       std::optional<QString> secteur)
+    : m_symbole(std::move(symbole))
+    , m_nom(std::move(nom))
+    , m_prix(prix)
+    , m_variation(variation)
+    , m_secteur(std::move(secteur))
+{
+}
+
 std::optional<Instrument> Instrument::depuisJson(const Json &objet)
 {
     auto symbole = premierTexte(objet, {"symbole", "id"});

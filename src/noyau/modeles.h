@@ -207,6 +207,8 @@ class Instrument
     Q_PROPERTY(QVariant secteur READ secteurQml CONSTANT)
 public:
     Instrument() = default;
+    Instrument(QString symbole, QString nom, double prix, std::optional<double> variation,
+               std::optional<QString> secteur);
     [[nodiscard]] static std::optional<Instrument> depuisJson(const Json &objet);
 
     [[nodiscard]] const QString &symbole() const { return m_symbole; }
@@ -226,6 +228,14 @@ private:
     std::optional<double> m_variation;
     std::optional<QString> m_secteur;
 };
+
+} // namespace orvalune
+
+// Every member moves as plain bytes (Qt's strings do, and so do optionals of them): lists of
+// instruments grow and shrink without a move per element.
+Q_DECLARE_TYPEINFO(orvalune::Instrument, Q_RELOCATABLE_TYPE);
+
+namespace orvalune {
 
 class CarteBancaire
 {

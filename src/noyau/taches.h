@@ -4,30 +4,51 @@
 // `QCoro::connect(tache, contexte, fin)`: `fin` runs only while `contexte` still exists, and the
 // task must catch its own failures, since an exception escaping a task nobody awaits is lost.
 
+#include "erreur_api.h"
 #include "json.h"
 
 #include <QCoroTask>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace orvalune {
 
 // What one request gave: its answer, or the sentence that says why there is none.
-struct Resultat
+template <typename Valeur>
+struct ResultatDe
 {
-    std::optional<Json> reponse;
+    std::optional<Valeur> reponse;
     // Empty with an answer. Without one: the client's own sentence when `echecConnu`, else a plain
     // sentence for a failure of an unknown kind, or whatever the caller put there.
     QString echec;
     bool echecConnu = false;
 };
+using Resultat = ResultatDe<Json>;
 
 // Waits for a request and gives its failure as a value. It never throws, so that several requests
 // in flight can be awaited one after the other, and no operation is left half done.
-[[nodiscard]] QCoro::Task<Resultat> sansPropager(QCoro::Task<Json> requete);
+template <typename Valeur>
+[[nodiscard]] QCoro::Task<ResultatDe<Valeur>> sansPropager(QCoro::Task<Valeur> requete)
+{
+    ResultatDe<Valeur> resultat;
+    try {
+        resultat.reponse = co_await std::move(requete);
+    } catch (const ErreurApi &erreur) {
+        resultat.echec = erreur.message();
+        resultat.echecConnu = true;
+    } catch (...) {
+        resultat.echec = QStringLiteral("Une erreur inattendue a interrompu la demande.");
+    }
+    co_return resultat;
+}
 
 // An outcome known at once, for a request that cannot even be made (no client left to ask).
-[[nodiscard]] QCoro::Task<Resultat> resultatImmediat(Resultat resultat);
+template <typename Valeur = Json>
+[[nodiscard]] QCoro::Task<ResultatDe<Valeur>> resultatImmediat(ResultatDe<Valeur> resultat)
+{
+    co_return resultat;
+}
 
 } // namespace orvalune

@@ -8,9 +8,13 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -45,15 +49,19 @@ QByteArray agentAttendu()
 
 // The outcome of one call. QCoro::waitFor never returns when the task throws, so a small
 // coroutine records the outcome instead and the test waits for `fini`.
-struct Issue
+template <typename Valeur>
+struct IssueDe
 {
     bool fini = false;
-    std::optional<Json> resultat;
+    std::optional<Valeur> resultat;
     std::optional<QString> erreur;
     bool autreException = false;
 };
 
-QCoro::Task<> suivre(QCoro::Task<Json> tache, std::shared_ptr<Issue> issue)
+using Issue = IssueDe<Json>;
+
+template <typename Valeur>
+QCoro::Task<> suivre(QCoro::Task<Valeur> tache, std::shared_ptr<IssueDe<Valeur>> issue)
 {
     try {
         issue->resultat = co_await std::move(tache);
@@ -65,14 +73,16 @@ QCoro::Task<> suivre(QCoro::Task<Json> tache, std::shared_ptr<Issue> issue)
     issue->fini = true;
 }
 
-std::shared_ptr<Issue> lancer(QCoro::Task<Json> tache)
+template <typename Valeur>
+std::shared_ptr<IssueDe<Valeur>> lancer(QCoro::Task<Valeur> tache)
 {
-    auto issue = std::make_shared<Issue>();
+    auto issue = std::make_shared<IssueDe<Valeur>>();
     suivre(std::move(tache), issue);
     return issue;
 }
 
-[[nodiscard]] bool attendreFin(const std::shared_ptr<Issue> &issue)
+template <typename Valeur>
+[[nodiscard]] bool attendreFin(const std::shared_ptr<IssueDe<Valeur>> &issue)
 {
     return QTest::qWaitFor([&] { return issue->fini; }, 60000);
 }
@@ -853,6 +863,112 @@ private Q_SLOTS:
             texteDe("La demande a été annulée : la connexion au serveur est fermée.");
         QCOMPARE(version->erreur.value_or(QString()), ferme);
         QCOMPARE(etat->erreur.value_or(QString()), ferme);
+    }
+
+    // The market is read off the UI thread, with the pipeline's failures and sentences.
+    void instrumentsDuMarche_data()
+    {
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<QStringList>("symboles");
+        QTest::addColumn<QString>("erreur");
+
+        QTest::addRow("marché") << 200
+                                << QByteArray(R"({"instruments":[{"symbole":"AIR","prix":12.5},
+                                    7, {"id":"LUM"}, {"nom":"sans symbole"}]})")
+                                << QStringList{QStringLiteral("AIR"), QStringLiteral("LUM")}
+                                << QString();
+        QTest::addRow("vide") << 200 << QByteArray() << QStringList() << QString();
+        QTest::addRow("sans instruments")
+            << 200 << QByteArray(R"([{"symbole":"AIR"}])") << QStringList() << QString();
+        QTest::addRow("pas du JSON")
+            << 200 << QByteArray("<html></html>") << QStringList() << texteDe(pasDuJson);
+        QTest::addRow("mal encodé")
+            << 200 << QByteArray("{\"instruments\":\"\xC3\"}") << QStringList()
+            << texteDe("Réponse illisible du serveur (texte mal encodé).");
+        QTest::addRow("un niveau de trop") << 200
+                                           << QByteArray(profondeurJsonMaximum + 1, '[') +
+                                                  QByteArray(profondeurJsonMaximum + 1, ']')
+                                           << QStringList() << texteDe(pasDuJson);
+        QTest::addRow("refus avec motif") << 503 << QByteArray(R"({"motif":"Maintenance."})")
+                                          << QStringList() << texteDe("Maintenance.");
+        QTest::addRow("refus vide") << 500 << QByteArray() << QStringList()
+                                    << QStringLiteral("Le serveur a refusé la demande (500).");
+        QTest::addRow("refus illisible")
+            << 500 << QByteArray("<html></html>") << QStringList() << texteDe(pasDuJson);
+    }
+
+    void instrumentsDuMarche()
+    {
+        QFETCH(int, statut);
+        QFETCH(QByteArray, corps);
+        QFETCH(QString, erreur);
+        m_serveur->repondre(GET, "/api/marche", Reponse::json(corps, statut));
+        EXECUTER(issue, client().instrumentsDuMarche());
+        QCOMPARE(issue->erreur.value_or(QString()), erreur);
+        QStringList symboles;
+        for (const Instrument &instrument : issue->resultat.value_or(QList<Instrument>()))
+            symboles.append(instrument.symbole());
+        QTEST(symboles, "symboles");
+        QCOMPARE(m_serveur->requetes().constLast().chemin, QByteArray("/api/marche"));
+    }
+
+    void fermetureEnCoursDeLecture_data()
+    {
+        QTest::addColumn<bool>("detruire");
+        QTest::addRow("fermé") << false;
+        QTest::addRow("détruit") << true;
+    }
+
+    // Closed or destroyed while the answer is read on a worker: the reading's result is dropped
+    // and the client's memory is not touched.
+    void fermetureEnCoursDeLecture()
+    {
+        QFETCH(bool, detruire);
+        m_serveur->repondre(GET, "/api/etat", Reponse::json("{}"));
+        m_serveur->repondre(GET, "/api/marche",
+                            Reponse::json(R"({"instruments":[{"symbole":"AIR"}]})"));
+        ClientOrvalune &c = client();
+        {
+            // Whatever the client prepares on a worker before its first request is ready.
+            EXECUTER(premiere, c.etat());
+            QVERIFY(!premiere->erreur);
+        }
+
+        // The pool's only worker is held, so the reading waits in its queue.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int travailleurs = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore occupe;
+        QSemaphore libre;
+        pool->start([&occupe, &libre] {
+            occupe.release();
+            libre.acquire();
+        });
+        occupe.acquire();
+        auto liberer = qScopeGuard([&] {
+            libre.release();
+            pool->waitForDone();
+            pool->setMaxThreadCount(travailleurs);
+        });
+
+        const auto issue = lancer(c.instrumentsDuMarche());
+        const QPointer<QNetworkReply> reponse = c.findChild<QNetworkReply *>();
+        QVERIFY(reponse);
+        QVERIFY(QTest::qWaitFor([&] { return !reponse || reponse->isFinished(); }, 60000));
+        QVERIFY(!issue->fini);
+        if (detruire)
+            m_client.reset();
+        else
+            c.fermer();
+        liberer.dismiss();
+        libre.release();
+        QVERIFY2(attendreFin(issue), "the call never ended");
+        pool->setMaxThreadCount(travailleurs);
+        QVERIFY(!issue->autreException);
+        QVERIFY(!issue->resultat);
+        QCOMPARE(issue->erreur.value_or(QString()),
+                 texteDe("La demande a été annulée : la connexion au serveur est fermée."));
     }
 
     void destructionAvecUneDemandeEnCours()

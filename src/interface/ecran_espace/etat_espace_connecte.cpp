@@ -16,9 +16,10 @@ namespace orvalune {
 namespace {
 
 // A request that cannot be made (no client): its resource stays empty, without a banner line.
-QCoro::Task<Resultat> aucunClient()
+template <typename Valeur = Json>
+QCoro::Task<ResultatDe<Valeur>> aucunClient()
 {
-    return resultatImmediat({});
+    return resultatImmediat<Valeur>({});
 }
 
 const Json *objetDe(const Resultat &resultat)
@@ -32,7 +33,8 @@ Json *objetDe(Resultat &resultat)
     return resultat.reponse && resultat.reponse->is_object() ? &*resultat.reponse : nullptr;
 }
 
-void ajouterLigne(QStringList &lignes, const QString &prefixe, const Resultat &resultat)
+template <typename Valeur>
+void ajouterLigne(QStringList &lignes, const QString &prefixe, const ResultatDe<Valeur> &resultat)
 {
     // Only the client's own sentences are shown: a failure of an unknown kind just leaves its
     // resource empty.
@@ -138,10 +140,11 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         ClientOrvalune *client = controleur ? controleur->client() : nullptr;
         // All three are in flight before the first wait.
         auto etat = client ? sansPropager(client->etat()) : aucunClient();
-        auto marche = client ? sansPropager(client->marche()) : aucunClient();
+        auto marche =
+            client ? sansPropager(client->instrumentsDuMarche()) : aucunClient<QList<Instrument>>();
         auto carte = client ? sansPropager(client->carte()) : aucunClient();
         Resultat resultatEtat = co_await std::move(etat);
-        const Resultat resultatMarche = co_await std::move(marche);
+        ResultatDe<QList<Instrument>> resultatMarche = co_await std::move(marche);
         const Resultat resultatCarte = co_await std::move(carte);
 
         // The screen is gone: nobody is left to show the results to.
@@ -151,9 +154,7 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         std::optional<Json> reponseEtat;
         if (Json *objet = objetDe(resultatEtat))
             reponseEtat = std::move(*objet);
-        std::optional<QList<Instrument>> instruments;
-        if (const Json *objet = objetDe(resultatMarche))
-            instruments = ModeleInstruments::lireMarche(*objet);
+        std::optional<QList<Instrument>> instruments = std::move(resultatMarche.reponse);
         std::optional<CarteBancaire> carteLue;
         if (const Json *objet = objetDe(resultatCarte))
             carteLue = lireCarte(*objet);

@@ -3,6 +3,10 @@
 #include "formatage.h"
 #include "textes_espace.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
+
 namespace orvalune {
 
 ModeleInstruments::ModeleInstruments(QObject *parent)
@@ -10,26 +14,68 @@ ModeleInstruments::ModeleInstruments(QObject *parent)
 {
 }
 
-QList<Instrument> ModeleInstruments::lireMarche(const Json &reponse)
+namespace {
+
+// From this size on, a list is freed on a worker: a hundred thousand instruments take several
+// milliseconds to free, a frame's worth of the UI thread.
+constexpr qsizetype listeVolumineuse = 10000;
+
+void liberer(QList<Instrument> &&instruments)
 {
-    const auto entrees = listeDeCartes(champ(reponse, "instruments"));
-    QList<Instrument> instruments;
-    instruments.reserve(entrees.size());
-    for (const Json &entree : entrees) {
-        if (auto instrument = Instrument::depuisJson(entree))
-            instruments.append(std::move(*instrument));
-    }
-    return instruments;
+    if (instruments.size() < listeVolumineuse)
+        return;
+    // Their texts may be shared with the screen's items: freeing them from another thread only
+    // drops this list's references.
+    (void)QtConcurrent::run([ancienne = std::move(instruments)] {});
 }
+
+bool memesValeurs(const Instrument &avant, const Instrument &apres)
+{
+    return avant.prix() == apres.prix() && avant.variation() == apres.variation() &&
+           avant.nom() == apres.nom() && avant.secteur() == apres.secteur();
+}
+
+} // namespace
 
 void ModeleInstruments::remplacer(QList<Instrument> instruments)
 {
-    const bool autreTaille = instruments.size() != m_instruments.size();
-    beginResetModel();
-    m_instruments = std::move(instruments);
-    endResetModel();
-    if (autreTaille)
-        Q_EMIT countChanged();
+    // An instrument is known by its symbol: the same symbols in the same order are the same rows.
+    // One pass tells the shape and, row by row, what changed.
+    const auto &avant = std::as_const(m_instruments);
+    const auto &apres = std::as_const(instruments);
+    QList<std::pair<int, int>> changees;
+    bool memesLignes = avant.size() == apres.size();
+    int debut = -1;
+    for (qsizetype i = 0; memesLignes && i <= apres.size(); ++i) {
+        const bool fin = i == apres.size();
+        if (!fin && avant.at(i).symbole() != apres.at(i).symbole()) {
+            memesLignes = false;
+            break;
+        }
+        const bool change = !fin && !memesValeurs(avant.at(i), apres.at(i));
+        if (change && debut < 0)
+            debut = static_cast<int>(i);
+        if (!change && debut >= 0) {
+            changees.append({debut, static_cast<int>(i) - 1});
+            debut = -1;
+        }
+    }
+
+    if (!memesLignes) {
+        const bool autreTaille = instruments.size() != m_instruments.size();
+        beginResetModel();
+        m_instruments.swap(instruments);
+        endResetModel();
+        liberer(std::move(instruments));
+        if (autreTaille)
+            Q_EMIT countChanged();
+        return;
+    }
+    m_instruments.swap(instruments);
+    liberer(std::move(instruments));
+    // One signal per run of changed rows: a refresh where every price moved costs one.
+    for (const auto &[premiere, derniere] : std::as_const(changees))
+        Q_EMIT dataChanged(index(premiere), index(derniere));
 }
 
 int ModeleInstruments::rowCount(const QModelIndex &parent) const

@@ -4,7 +4,6 @@
 // for the rows on screen, and their texts are made when asked, so a large market costs one
 // Instrument per entry and nothing per row off screen.
 
-#include "json.h"
 #include "modeles.h"
 
 #include <QAbstractListModel>
@@ -36,10 +35,9 @@ public:
 
     explicit ModeleInstruments(QObject *parent = nullptr);
 
-    // The instruments of a market answer: "instruments" read leniently, entries that give no
-    // instrument dropped, the others in the order of the answer.
-    [[nodiscard]] static QList<Instrument> lireMarche(const Json &reponse);
-
+    // A list of the same instruments in the same order (a refresh of the market) updates the
+    // rows that changed in place, so that the view keeps its position; any other list replaces
+    // the rows.
     void remplacer(QList<Instrument> instruments);
     [[nodiscard]] const QList<Instrument> &instruments() const { return m_instruments; }
 

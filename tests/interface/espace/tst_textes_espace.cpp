@@ -4,6 +4,7 @@
 
 #include "formatage.h"
 #include "json.h"
+#include "marche.h"
 #include "modele_instruments.h"
 #include "tableau_de_bord.h"
 #include "textes_espace.h"
@@ -12,12 +13,25 @@
 #include <QTest>
 
 using namespace orvalune;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 Json lire(const char *texte)
 {
     return Json::parse(texte);
+}
+
+// "A:1 B:2.5": instruments by symbol and price.
+QList<Instrument> instruments(const QString &description)
+{
+    QList<Instrument> liste;
+    for (const QString &piece : description.split(u' ', Qt::SkipEmptyParts)) {
+        const QString symbole = piece.section(u':', 0, 0);
+        liste.append(Instrument(symbole, symbole, piece.section(u':', 1).toDouble(), std::nullopt,
+                                std::nullopt));
+    }
+    return liste;
 }
 
 const QString moins = QStringLiteral("\u2212");
@@ -44,7 +58,9 @@ private Q_SLOTS:
     void piecesProfil();
     void lignesDuMarche_data();
     void lignesDuMarche();
-    void lectureDuMarche();
+    void nombreDeLignes();
+    void actualisation_data();
+    void actualisation();
 };
 
 void TstTextesEspace::tableauSansBord()
@@ -293,10 +309,8 @@ void TstTextesEspace::lignesDuMarche_data()
 void TstTextesEspace::lignesDuMarche()
 {
     QFETCH(QByteArray, instrument);
-    Json reponse;
-    reponse["instruments"] = Json::array({Json::parse(instrument.constData())});
     ModeleInstruments modele;
-    modele.remplacer(ModeleInstruments::lireMarche(reponse));
+    modele.remplacer(lireMarche("{\"instruments\": [" + instrument + "]}").valeur.value());
     QCOMPARE(modele.rowCount(), 1);
     const QModelIndex ligne = modele.index(0);
     QCOMPARE(ligne.data(ModeleInstruments::RoleNom).toString(), QStringLiteral("AIR"));
@@ -307,27 +321,58 @@ void TstTextesEspace::lignesDuMarche()
     QTEST(ligne.data(ModeleInstruments::RoleSens).toInt(), "sens");
 }
 
-void TstTextesEspace::lectureDuMarche()
+void TstTextesEspace::nombreDeLignes()
 {
-    // Entries that are not objects, or that give no instrument, are dropped; the order stays.
-    const QList<Instrument> instruments = ModeleInstruments::lireMarche(lire(R"({"instruments": [
-        {"symbole": "B"}, 7, {"nom": "sans symbole"}, "texte", {"id": "A"}, {"symbole": "C"}]})"));
-    QCOMPARE(instruments.size(), 3);
-    QCOMPARE(instruments.at(0).symbole(), QStringLiteral("B"));
-    QCOMPARE(instruments.at(1).symbole(), QStringLiteral("A"));
-    QCOMPARE(instruments.at(2).symbole(), QStringLiteral("C"));
-
-    QVERIFY(ModeleInstruments::lireMarche(lire(R"({})")).isEmpty());
-    QVERIFY(ModeleInstruments::lireMarche(lire(R"({"instruments": {"symbole": "A"}})")).isEmpty());
-
     ModeleInstruments modele;
     QSignalSpy nombre(&modele, &ModeleInstruments::countChanged);
-    modele.remplacer(instruments);
+    modele.remplacer(instruments(QStringLiteral("B:1 A:2 C:3")));
     QCOMPARE(modele.property("count").toInt(), 3);
     QCOMPARE(nombre.size(), 1);
     modele.remplacer({});
     QCOMPARE(modele.property("count").toInt(), 0);
     QCOMPARE(nombre.size(), 2);
+}
+
+void TstTextesEspace::actualisation_data()
+{
+    QTest::addColumn<QString>("avant");
+    QTest::addColumn<QString>("apres");
+    // Rows replaced in place, as runs "first-last"; empty when the model was reset.
+    QTest::addColumn<QStringList>("changees");
+    QTest::addColumn<bool>("reinitialise");
+
+    QTest::addRow("prix changés") << u"A:1 B:2 C:3 D:4 E:5"_s << u"A:1 B:9 C:9 D:4 E:8"_s
+                                  << QStringList{u"1-2"_s, u"4-4"_s} << false;
+    QTest::addRow("tout changé") << u"A:1 B:2 C:3"_s << u"A:7 B:8 C:9"_s << QStringList{u"0-2"_s}
+                                 << false;
+    QTest::addRow("rien de changé") << u"A:1 B:2"_s << u"A:1 B:2"_s << QStringList() << false;
+    QTest::addRow("autre ordre") << u"A:1 B:2"_s << u"B:2 A:1"_s << QStringList() << true;
+    QTest::addRow("autre symbole") << u"A:1 B:2"_s << u"A:1 C:2"_s << QStringList() << true;
+    QTest::addRow("un de plus") << u"A:1 B:2"_s << u"A:1 B:2 C:3"_s << QStringList() << true;
+    QTest::addRow("un de moins") << u"A:1 B:2"_s << u"A:1"_s << QStringList() << true;
+}
+
+void TstTextesEspace::actualisation()
+{
+    QFETCH(QString, avant);
+    QFETCH(QString, apres);
+    ModeleInstruments modele;
+    modele.remplacer(instruments(avant));
+    QSignalSpy reinitialisations(&modele, &ModeleInstruments::modelReset);
+    QSignalSpy changements(&modele, &ModeleInstruments::dataChanged);
+    modele.remplacer(instruments(apres));
+
+    QStringList changees;
+    for (const QList<QVariant> &signal : std::as_const(changements)) {
+        changees.append(QStringLiteral("%1-%2")
+                            .arg(signal.at(0).toModelIndex().row())
+                            .arg(signal.at(1).toModelIndex().row()));
+    }
+    QTEST(changees, "changees");
+    QTEST(!reinitialisations.isEmpty(), "reinitialise");
+    QVERIFY(modele.instruments() == instruments(apres));
+    QCOMPARE(modele.index(modele.rowCount() - 1).data(ModeleInstruments::RolePrix).toString(),
+             QString::number(instruments(apres).constLast().prix(), 'f', 2));
 }
 
 QTEST_GUILESS_MAIN(TstTextesEspace)

@@ -20,6 +20,11 @@ Item {
         }
     }
 
+    SignalSpy {
+        id: reinitialisations
+        signalName: "modelReset"
+    }
+
     TestCase {
         id: cas
         name: "OngletMarche"
@@ -37,8 +42,11 @@ Item {
                                                { ouverture: Banc.ouverture() })
             tryCompare(espace.etat, "chargement", false, 10000)
             mouseClick(findChild(espace, "onglet1"))
+            cas.espace = espace
             return findChild(espace, "ongletMarche")
         }
+
+        property var espace
 
         function test_lignes() {
             var onglet = ouvrir(Donnees.marche)
@@ -91,6 +99,54 @@ Item {
             compare(findChild(onglet, "listeInstruments").visible, false)
             // An answer without instruments is no failure: no banner line.
             compare(findChild(onglet.parent.parent, "bandeau").visible, false)
+        }
+
+        function marcheDe(prefixe, prixEnPlus) {
+            var instruments = []
+            for (var i = 0; i < 300; ++i)
+                instruments.push({ symbole: prefixe + i, prix: i + prixEnPlus, variation: 1 })
+            return { instruments: instruments }
+        }
+
+        // A refresh of the same instruments updates the rows where they are: the list stays where
+        // it was scrolled to and shows the new prices. Another list replaces the rows.
+        function test_actualisation_data() {
+            return [
+                { tag: "mêmes instruments, nouveaux prix", prefixe: "G", reinitialise: false },
+                { tag: "autre liste", prefixe: "H", reinitialise: true }
+            ]
+        }
+
+        function test_actualisation(donnee) {
+            var onglet = ouvrir(marcheDe("G", 0))
+            var liste = findChild(onglet, "listeInstruments")
+            tryVerify(function() { return liste.itemAtIndex(0) !== null }, 5000)
+            liste.positionViewAtIndex(200, ListView.Beginning)
+            tryVerify(function() { return liste.itemAtIndex(200) !== null }, 5000)
+            var position = liste.contentY
+            verify(position > 1000, position)
+
+            reinitialisations.clear()
+            reinitialisations.target = cas.espace.etat.instruments
+            Banc.repondre("/api/marche", Donnees.texte(marcheDe(donnee.prefixe, 1000)))
+            var fini = -1
+            cas.espace.etat.chargementFini.connect(function(numero) { fini = numero })
+            var numero = cas.espace.etat.actualiser()
+            tryVerify(function() { return fini === numero }, 10000)
+            compare(liste.count, 300)
+            if (donnee.reinitialise) {
+                compare(reinitialisations.count, 1)
+                tryVerify(function() { return liste.itemAtIndex(0) !== null }, 5000)
+                compare(findChild(liste.itemAtIndex(0), "nom").text, "H0")
+                compare(liste.contentY, liste.originY - liste.topMargin)
+                return
+            }
+            compare(liste.contentY, position)
+            compare(reinitialisations.count, 0)
+            var ligne = liste.itemAtIndex(200)
+            verify(ligne)
+            compare(findChild(ligne, "nom").text, "G200")
+            compare(findChild(ligne, "prix").text, "1200.00")
         }
 
         function test_grandMarche() {
