@@ -1,22 +1,24 @@
 import QtQuick
 import QtQuick.Layouts
+import Orvalune.Noyau
 
 // The member choice screen: one card per member of the espace just opened. It keeps nothing of
 // its own; while an operation runs the cards ignore taps but look the same.
 Coquille {
     id: ecran
 
-    property var espace: null
+    property espace espace
+    // Membre records.
     property var membres: []
     property bool chargement: false
     property string erreur
     property string message
 
-    signal choisirMembre(var membre)
+    signal choisirMembre(membre choisi)
     signal revenir()
 
     titre: "Qui se connecte ?"
-    sousTitre: espace ? "Espace « " + espace.libelle + " »" : ""
+    sousTitre: espace.present ? "Espace « " + espace.libelle + " »" : ""
     surRetour: () => ecran.revenir()
 
     BandeauErreur {
@@ -29,7 +31,7 @@ Coquille {
         model: ecran.membres
 
         LigneMembre {
-            required property var modelData
+            required property membre modelData
             required property int index
 
             objectName: "membre" + index
