@@ -413,6 +413,12 @@ QCoro::Task<> Entrepot::enregistrer()
     co_await ecrite;
 }
 
+QCoro::Task<> Entrepot::memoriser(std::function<void(Reprise &)> changer)
+{
+    changer(m_reprise);
+    return enregistrer();
+}
+
 QCoro::Task<> Entrepot::vider()
 {
     m_temoins.clear();

@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,6 +84,8 @@ public:
     // Snapshots the whole store now and writes it off the UI thread; writes run one after another
     // and each replaces the file atomically.
     QCoro::Task<> enregistrer();
+    // Changes the resume record with `changer`, then saves the store as `enregistrer` does.
+    QCoro::Task<> memoriser(std::function<void(Reprise &)> changer);
     // Forgets every cookie and the resume record at once, then deletes the file.
     QCoro::Task<> vider();
 

@@ -34,6 +34,13 @@ EtatPartage EtatOuverture::initial()
     return etat;
 }
 
+EtatPartage EtatOuverture::apresDeconnexion(QList<TypeDeCompte> types)
+{
+    return std::make_shared<const EtatOuverture>(
+        EtapeOuverture::CodeEspace, false, std::nullopt, std::nullopt, std::move(types),
+        std::nullopt, QList<Membre>{}, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+}
+
 EtatPartage EtatOuverture::copier(const Changements &changements) const
 {
     // QList copies share their data, so the fields that are not replaced stay shared with the

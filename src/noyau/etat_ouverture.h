@@ -150,6 +150,9 @@ public:
 
     // Step verifierVersion, not loading, empty lists, every other field empty.
     [[nodiscard]] static EtatPartage initial();
+    // Back at the espace code after a logout: step codeEspace, not loading, the account types
+    // kept (they do not depend on who was connected), every other field empty.
+    [[nodiscard]] static EtatPartage apresDeconnexion(QList<TypeDeCompte> types);
 
     [[nodiscard]] EtatPartage copier(const Changements &changements = {}) const;
 

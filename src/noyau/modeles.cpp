@@ -331,12 +331,23 @@ TypeDeCompte TypeDeCompte::depuisJson(const Json &objet)
                         texte(champ(objet, "libelle")).value_or(u"Espace"_s));
 }
 
+QList<TypeDeCompte> TypeDeCompte::listeDepuisJson(const Json &reponse)
+{
+    const Json &page = champ(reponse, "page");
+    const Json &source = page.is_object() && page.contains("types") ? page["types"] : page;
+    QList<TypeDeCompte> types;
+    for (const Json &objet : listeDeCartes(source))
+        types.append(depuisJson(objet));
+    return types;
+}
+
 std::optional<Espace> Espace::depuisJson(const Json &reponse)
 {
     const Json objet = carteDe(champ(reponse, "espace"));
     if (!texte(champ(objet, "id")))
         return std::nullopt;
     Espace espace;
+    espace.m_present = true;
     espace.m_libelle = texte(champ(objet, "libelle")).value_or(u"Espace"_s);
     espace.m_typeCompte = texte(champ(objet, "type_compte")).value_or(u"familial"_s);
     return espace;
@@ -362,9 +373,26 @@ std::optional<Membre> Membre::depuisJson(const Json &objet)
     return membre;
 }
 
-QVariant Membre::roleQml() const
+std::optional<qint64> Membre::longueurCodeDepuisJson(const Json &reponse)
 {
-    return versQml(m_role);
+    if (const Json &brute = champ(reponse, "longueur"); !brute.is_null())
+        return entier(brute);
+    return std::nullopt;
+}
+
+QString Membre::secondeLigne() const
+{
+    if (m_admin)
+        return u"Autorité parentale"_s;
+    return m_role.value_or(u"Membre"_s);
+}
+
+int longueurCodeRetenue(std::optional<qint64> longueur)
+{
+    constexpr int parDefaut = 4;
+    if (!longueur || *longueur < 1 || *longueur > 10)
+        return parDefaut;
+    return static_cast<int>(*longueur);
 }
 
 std::optional<OuvertureEspace> OuvertureEspace::depuisJson(const Json &reponse)

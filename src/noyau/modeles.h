@@ -3,8 +3,9 @@
 // Records read from the server's JSON, and the lenient readers behind them. Reading never fails:
 // a missing key, a null, a value of the wrong kind or an unparsable text gives an empty value or
 // a fixed default. Records are immutable values (their QStrings and lists are implicitly shared,
-// so copies are cheap) and are gadgets so that screens can read their fields from QML; a field
-// that can be absent is exposed to QML as a QVariant that is null when absent.
+// so copies are cheap) and are gadgets so that screens can read their fields from QML. A record
+// that can be absent reaches QML default-constructed, its `present` false; a field that can be
+// absent is exposed to QML as a QVariant that is null when absent, or as a text made for it.
 
 #include "json.h"
 
@@ -62,6 +63,9 @@ public:
     TypeDeCompte() = default;
     TypeDeCompte(QString id, QString libelle);
     [[nodiscard]] static TypeDeCompte depuisJson(const Json &objet);
+    // The types of the whole answer: the objects of "page", or of "page"."types" when the page
+    // is an object holding it; empty when there is none.
+    [[nodiscard]] static QList<TypeDeCompte> listeDepuisJson(const Json &reponse);
 
     [[nodiscard]] const QString &id() const { return m_id; }
     [[nodiscard]] const QString &libelle() const { return m_libelle; }
@@ -75,6 +79,8 @@ private:
 class Espace
 {
     Q_GADGET
+    // False for the default-constructed record, which stands for "no espace".
+    Q_PROPERTY(bool present READ present CONSTANT)
     Q_PROPERTY(QString libelle READ libelle CONSTANT)
     Q_PROPERTY(QString typeCompte READ typeCompte CONSTANT)
 public:
@@ -82,12 +88,14 @@ public:
     // Reads the "espace" member of the whole answer; none when its "id" reads as no text.
     [[nodiscard]] static std::optional<Espace> depuisJson(const Json &reponse);
 
+    [[nodiscard]] bool present() const { return m_present; }
     [[nodiscard]] const QString &libelle() const { return m_libelle; }
     [[nodiscard]] const QString &typeCompte() const { return m_typeCompte; }
     [[nodiscard]] bool ouvreLApplicationFamiliale() const;
     bool operator==(const Espace &) const = default;
 
 private:
+    bool m_present = false;
     QString m_libelle;
     QString m_typeCompte;
 };
@@ -95,33 +103,43 @@ private:
 class Membre
 {
     Q_GADGET
+    // False for the default-constructed record, which stands for "no member".
+    Q_PROPERTY(bool present READ present CONSTANT)
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(QString prenom READ prenom CONSTANT)
-    Q_PROPERTY(QVariant role READ roleQml CONSTANT)
     Q_PROPERTY(bool admin READ admin CONSTANT)
     Q_PROPERTY(bool aUnCode READ aUnCode CONSTANT)
     Q_PROPERTY(QString initiale READ initiale CONSTANT)
+    Q_PROPERTY(QString secondeLigne READ secondeLigne CONSTANT)
 public:
     Membre() = default;
     [[nodiscard]] static std::optional<Membre> depuisJson(const Json &objet);
+    // The "longueur" of a code-type answer: none when absent or null, else read as a whole number
+    // (which may lie outside what a code can be: see longueurCodeRetenue).
+    [[nodiscard]] static std::optional<qint64> longueurCodeDepuisJson(const Json &reponse);
 
+    [[nodiscard]] bool present() const { return !m_id.isEmpty(); }
     [[nodiscard]] const QString &id() const { return m_id; }
     [[nodiscard]] const QString &prenom() const { return m_prenom; }
     [[nodiscard]] const std::optional<QString> &role() const { return m_role; }
     [[nodiscard]] bool admin() const { return m_admin; }
     [[nodiscard]] bool aUnCode() const { return m_aUnCode; }
     [[nodiscard]] QString initiale() const { return initialeDe(m_prenom); }
+    // Under the first name: the parental authority first, then the role, else "Membre".
+    [[nodiscard]] QString secondeLigne() const;
     bool operator==(const Membre &) const = default;
 
 private:
-    [[nodiscard]] QVariant roleQml() const;
-
     QString m_id;
     QString m_prenom;
     std::optional<QString> m_role;
     bool m_admin = false;
     bool m_aUnCode = true;
 };
+
+// The number of digits of a personal code: the server's length when it lies from 1 to 10, else
+// four (none given, or a length no keypad can take).
+[[nodiscard]] int longueurCodeRetenue(std::optional<qint64> longueur);
 
 class OuvertureEspace
 {

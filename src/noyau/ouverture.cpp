@@ -93,14 +93,11 @@ QCoro::Task<> Ouverture::demarrer()
         co_return;
     if (version.reponse) {
         const DecisionMiseAJour decision = deciderMiseAJour(*version.reponse);
-        std::optional<QString> reference;
-        if (const Json &brute = champ(*version.reponse, "reference");
-            brute.is_string() && !brute.get_ref<const std::string &>().empty())
-            reference = QString::fromStdString(brute.get<std::string>());
+        const std::optional<QString> reference = lireReferenceServie(*version.reponse);
 
         if (client) {
-            client->entrepot().reprise().referenceVue = reference;
-            co_await client->entrepot().enregistrer();
+            co_await client->entrepot().memoriser(
+                [&](Reprise &reprise) { reprise.referenceVue = reference; });
             if (!moi)
                 co_return;
         }
@@ -129,11 +126,7 @@ QCoro::Task<> Ouverture::chargerTypes()
     if (!moi)
         co_return;
     if (resultat.reponse) {
-        const Json &page = champ(*resultat.reponse, "page");
-        const Json &source = page.is_object() && page.contains("types") ? page["types"] : page;
-        QList<TypeDeCompte> types;
-        for (const Json &objet : listeDeCartes(source))
-            types.append(TypeDeCompte::depuisJson(objet));
+        const QList<TypeDeCompte> types = TypeDeCompte::listeDepuisJson(*resultat.reponse);
         remplacer(m_etat->copier({.etape = EtapeOuverture::CodeEspace,
                                   .chargement = false,
                                   .types = types.isEmpty() ? typesDeSecours() : types}));
@@ -179,10 +172,10 @@ QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QSt
 
     // The type chosen on the screen is remembered, not the espace's own.
     if (client) {
-        Reprise &reprise = client->entrepot().reprise();
-        reprise.typeCompte = typeCompte;
-        reprise.libelleEspace = ouverture->espace().libelle();
-        co_await client->entrepot().enregistrer();
+        co_await client->entrepot().memoriser([&](Reprise &reprise) {
+            reprise.typeCompte = typeCompte;
+            reprise.libelleEspace = ouverture->espace().libelle();
+        });
         if (!moi)
             co_return;
     }
@@ -225,10 +218,8 @@ QCoro::Task<> Ouverture::choisirMembre(Membre membre)
     if (m_etat->membreChoisi() != membre)
         co_return;
 
-    std::optional<qint64> longueur;
-    if (const Json &brute = champ(*resultat.reponse, "longueur"); !brute.is_null())
-        longueur = entier(brute);
-    remplacerEtNotifier(m_etat->copier({.longueurCodePersonnel = longueur}));
+    remplacerEtNotifier(m_etat->copier(
+        {.longueurCodePersonnel = Membre::longueurCodeDepuisJson(*resultat.reponse)}));
 }
 
 QCoro::Task<> Ouverture::validerCodePersonnel(QString code)
@@ -246,10 +237,10 @@ QCoro::Task<> Ouverture::validerCodePersonnel(QString code)
         co_return;
     if (resultat.reponse) {
         if (client) {
-            Reprise &reprise = client->entrepot().reprise();
-            reprise.dernierMembreId = membre.id();
-            reprise.dernierMembrePrenom = membre.prenom();
-            co_await client->entrepot().enregistrer();
+            co_await client->entrepot().memoriser([&](Reprise &reprise) {
+                reprise.dernierMembreId = membre.id();
+                reprise.dernierMembrePrenom = membre.prenom();
+            });
             if (!moi)
                 co_return;
         }
@@ -299,9 +290,7 @@ QCoro::Task<std::optional<QString>> Ouverture::seDeconnecter()
     if (!moi)
         co_return avertissement;
 
-    remplacer(std::make_shared<const EtatOuverture>(
-        EtapeOuverture::CodeEspace, false, std::nullopt, std::nullopt, m_etat->types(),
-        std::nullopt, QList<Membre>(), std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+    remplacer(EtatOuverture::apresDeconnexion(m_etat->types()));
     notifier();
     co_return avertissement;
 }
@@ -320,11 +309,11 @@ void Ouverture::lancerOuvrirAvecCodeEspace(const QString &code, bool seSouvenir,
     QCoro::connect(ouvrirAvecCodeEspace(code, seSouvenir, typeCompte), this, [] {});
 }
 
-void Ouverture::lancerChoisirMembre(const QVariant &membre)
+void Ouverture::lancerChoisirMembre(const Membre &membre)
 {
-    if (!membre.canConvert<Membre>())
+    if (!membre.present())
         return;
-    QCoro::connect(choisirMembre(membre.value<Membre>()), this, [] {});
+    QCoro::connect(choisirMembre(membre), this, [] {});
 }
 
 void Ouverture::lancerValiderCodePersonnel(const QString &code)
@@ -347,34 +336,9 @@ QVariantList Ouverture::types() const
     return versListeQml(m_etat->types());
 }
 
-QVariant Ouverture::espace() const
-{
-    return versQml(m_etat->espace());
-}
-
 QVariantList Ouverture::membres() const
 {
     return versListeQml(m_etat->membres());
-}
-
-QVariant Ouverture::membreChoisi() const
-{
-    return versQml(m_etat->membreChoisi());
-}
-
-QVariant Ouverture::longueurCodePersonnel() const
-{
-    return versQml(m_etat->longueurCodePersonnel());
-}
-
-QVariant Ouverture::miseAJour() const
-{
-    return versQml(m_etat->miseAJour());
-}
-
-QVariant Ouverture::referenceServie() const
-{
-    return versQml(m_etat->referenceServie());
 }
 
 } // namespace orvalune

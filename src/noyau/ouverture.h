@@ -12,7 +12,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariant>
 #include <QVariantList>
 
 #include <optional>
@@ -29,13 +28,15 @@ class Ouverture : public QObject
     Q_PROPERTY(QString erreur READ erreur NOTIFY change)
     // Lists of TypeDeCompte / Membre gadgets.
     Q_PROPERTY(QVariantList types READ types NOTIFY typesChange)
-    Q_PROPERTY(QVariant espace READ espace NOTIFY change)
     Q_PROPERTY(QVariantList membres READ membres NOTIFY membresChange)
-    Q_PROPERTY(QVariant membreChoisi READ membreChoisi NOTIFY change)
-    // Null when the server has not said.
-    Q_PROPERTY(QVariant longueurCodePersonnel READ longueurCodePersonnel NOTIFY change)
-    Q_PROPERTY(QVariant miseAJour READ miseAJour NOTIFY change)
-    Q_PROPERTY(QVariant referenceServie READ referenceServie NOTIFY change)
+    // Records that may be absent arrive not `present`.
+    Q_PROPERTY(orvalune::Espace espace READ espace NOTIFY change)
+    Q_PROPERTY(orvalune::Membre membreChoisi READ membreChoisi NOTIFY change)
+    Q_PROPERTY(orvalune::DecisionMiseAJour miseAJour READ miseAJour NOTIFY change)
+    // The number of digits to type, the fallback applied (longueurCodeRetenue).
+    Q_PROPERTY(int longueurCodePersonnel READ longueurCodePersonnel NOTIFY change)
+    // Empty when the server has not said.
+    Q_PROPERTY(QString referenceServie READ referenceServie NOTIFY change)
     Q_PROPERTY(QString versionApplication READ versionApplication CONSTANT)
 public:
     explicit Ouverture(ClientOrvalune *client, QObject *parent = nullptr);
@@ -56,7 +57,7 @@ public:
     Q_INVOKABLE void lancerDemarrage();
     Q_INVOKABLE void lancerOuvrirAvecCodeEspace(const QString &code, bool seSouvenir,
                                                 const QString &typeCompte);
-    Q_INVOKABLE void lancerChoisirMembre(const QVariant &membre);
+    Q_INVOKABLE void lancerChoisirMembre(const orvalune::Membre &membre);
     Q_INVOKABLE void lancerValiderCodePersonnel(const QString &code);
     // The warning, when there is one, arrives through `avertissementDeconnexion`.
     Q_INVOKABLE void lancerSeDeconnecter();
@@ -66,12 +67,21 @@ public:
     [[nodiscard]] QString message() const { return m_etat->message().value_or(QString()); }
     [[nodiscard]] QString erreur() const { return m_etat->erreur().value_or(QString()); }
     [[nodiscard]] QVariantList types() const;
-    [[nodiscard]] QVariant espace() const;
     [[nodiscard]] QVariantList membres() const;
-    [[nodiscard]] QVariant membreChoisi() const;
-    [[nodiscard]] QVariant longueurCodePersonnel() const;
-    [[nodiscard]] QVariant miseAJour() const;
-    [[nodiscard]] QVariant referenceServie() const;
+    [[nodiscard]] Espace espace() const { return m_etat->espace().value_or(Espace()); }
+    [[nodiscard]] Membre membreChoisi() const { return m_etat->membreChoisi().value_or(Membre()); }
+    [[nodiscard]] DecisionMiseAJour miseAJour() const
+    {
+        return m_etat->miseAJour().value_or(DecisionMiseAJour());
+    }
+    [[nodiscard]] int longueurCodePersonnel() const
+    {
+        return longueurCodeRetenue(m_etat->longueurCodePersonnel());
+    }
+    [[nodiscard]] QString referenceServie() const
+    {
+        return m_etat->referenceServie().value_or(QString());
+    }
     [[nodiscard]] static QString versionApplication();
 
     // The fallback account types, in order.

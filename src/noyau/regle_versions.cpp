@@ -1,7 +1,8 @@
 #include "regle_versions.h"
 
 #include "modeles.h"
-#include "vers_qml.h"
+
+#include <QSysInfo>
 
 #include <charconv>
 #include <string>
@@ -101,6 +102,7 @@ DecisionMiseAJour deciderMiseAJour(const Json &reponse, const QString &applicati
     const auto minimum = texteOuNull(champ(reponse, "version_minimale_securite"));
 
     DecisionMiseAJour decision;
+    decision.m_present = true;
     decision.m_versionServie = versionSite;
     decision.m_refus = refus;
 
@@ -170,39 +172,23 @@ QString DecisionMiseAJour::nomVerdict() const
     return u"rien"_s;
 }
 
-QVariant DecisionMiseAJour::motifQml() const
+QString DecisionMiseAJour::adresseTelechargement(const QString &systeme) const
 {
-    return versQml(m_motif);
+    const auto &propre = systeme == u"android"_s ? m_lienAndroid : m_lienWindows;
+    return propre.value_or(m_lienWeb.value_or(QString()));
 }
 
-QVariant DecisionMiseAJour::faillePermettraitQml() const
+QString DecisionMiseAJour::adresseTelechargementIci() const
 {
-    return versQml(m_faillePermettrait);
+    return adresseTelechargement(QSysInfo::productType());
 }
 
-QVariant DecisionMiseAJour::lienAndroidQml() const
+std::optional<QString> lireReferenceServie(const Json &reponse)
 {
-    return versQml(m_lienAndroid);
-}
-
-QVariant DecisionMiseAJour::lienWindowsQml() const
-{
-    return versQml(m_lienWindows);
-}
-
-QVariant DecisionMiseAJour::lienWebQml() const
-{
-    return versQml(m_lienWeb);
-}
-
-QVariant DecisionMiseAJour::versionServieQml() const
-{
-    return versQml(m_versionServie);
-}
-
-QVariant DecisionMiseAJour::versionMinimaleSecuriteQml() const
-{
-    return versQml(m_versionMinimaleSecurite);
+    if (const Json &brute = champ(reponse, "reference");
+        brute.is_string() && !brute.get_ref<const std::string &>().empty())
+        return QString::fromStdString(brute.get<std::string>());
+    return std::nullopt;
 }
 
 } // namespace orvalune

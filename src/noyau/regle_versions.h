@@ -10,7 +10,6 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <array>
 #include <optional>
@@ -22,21 +21,23 @@ enum class VerdictMiseAJour { rien, proposer, imposer };
 class DecisionMiseAJour
 {
     Q_GADGET
+    // False for the default-constructed decision, which stands for "no policy read".
+    Q_PROPERTY(bool present READ present CONSTANT)
     // "rien", "proposer" or "imposer": QML cannot name lower-case enumerators.
     Q_PROPERTY(QString verdict READ nomVerdict CONSTANT)
     Q_PROPERTY(QString titre READ titre CONSTANT)
     Q_PROPERTY(QString message READ message CONSTANT)
-    Q_PROPERTY(QVariant motif READ motifQml CONSTANT)
-    Q_PROPERTY(QVariant faillePermettrait READ faillePermettraitQml CONSTANT)
-    Q_PROPERTY(QVariant lienAndroid READ lienAndroidQml CONSTANT)
-    Q_PROPERTY(QVariant lienWindows READ lienWindowsQml CONSTANT)
-    Q_PROPERTY(QVariant lienWeb READ lienWebQml CONSTANT)
-    Q_PROPERTY(QVariant versionServie READ versionServieQml CONSTANT)
-    Q_PROPERTY(QVariant versionMinimaleSecurite READ versionMinimaleSecuriteQml CONSTANT)
+    // The optional texts reach QML empty when absent: the readers never give an empty text.
+    Q_PROPERTY(QString motif READ motifAffiche CONSTANT)
+    Q_PROPERTY(QString faillePermettrait READ faillePermettraitAffichee CONSTANT)
+    Q_PROPERTY(QString adresseTelechargement READ adresseTelechargementIci CONSTANT)
+    Q_PROPERTY(QString versionServie READ versionServieAffichee CONSTANT)
+    Q_PROPERTY(QString versionMinimaleSecurite READ versionMinimaleSecuriteAffichee CONSTANT)
     Q_PROPERTY(QStringList refus READ refus CONSTANT)
 public:
     DecisionMiseAJour() = default;
 
+    [[nodiscard]] bool present() const { return m_present; }
     [[nodiscard]] VerdictMiseAJour verdict() const { return m_verdict; }
     [[nodiscard]] QString nomVerdict() const;
     [[nodiscard]] const QString &titre() const { return m_titre; }
@@ -49,6 +50,10 @@ public:
     [[nodiscard]] const std::optional<QString> &lienAndroid() const { return m_lienAndroid; }
     [[nodiscard]] const std::optional<QString> &lienWindows() const { return m_lienWindows; }
     [[nodiscard]] const std::optional<QString> &lienWeb() const { return m_lienWeb; }
+    // The address to download from on `systeme` (as QSysInfo::productType names it): the
+    // Android link on Android, the Windows link everywhere else, the web page when that link is
+    // missing; empty when there is none.
+    [[nodiscard]] QString adresseTelechargement(const QString &systeme) const;
     [[nodiscard]] const std::optional<QString> &versionServie() const { return m_versionServie; }
     [[nodiscard]] const std::optional<QString> &versionMinimaleSecurite() const
     {
@@ -58,16 +63,24 @@ public:
     bool operator==(const DecisionMiseAJour &) const = default;
 
 private:
-    [[nodiscard]] QVariant motifQml() const;
-    [[nodiscard]] QVariant faillePermettraitQml() const;
-    [[nodiscard]] QVariant lienAndroidQml() const;
-    [[nodiscard]] QVariant lienWindowsQml() const;
-    [[nodiscard]] QVariant lienWebQml() const;
-    [[nodiscard]] QVariant versionServieQml() const;
-    [[nodiscard]] QVariant versionMinimaleSecuriteQml() const;
+    [[nodiscard]] QString motifAffiche() const { return m_motif.value_or(QString()); }
+    [[nodiscard]] QString faillePermettraitAffichee() const
+    {
+        return m_faillePermettrait.value_or(QString());
+    }
+    [[nodiscard]] QString adresseTelechargementIci() const;
+    [[nodiscard]] QString versionServieAffichee() const
+    {
+        return m_versionServie.value_or(QString());
+    }
+    [[nodiscard]] QString versionMinimaleSecuriteAffichee() const
+    {
+        return m_versionMinimaleSecurite.value_or(QString());
+    }
 
     friend DecisionMiseAJour deciderMiseAJour(const Json &reponse, const QString &application);
 
+    bool m_present = false;
     VerdictMiseAJour m_verdict = VerdictMiseAJour::rien;
     QString m_titre;
     QString m_message;
@@ -84,6 +97,9 @@ private:
 [[nodiscard]] DecisionMiseAJour deciderMiseAJour(
     const Json &reponse,
     const QString &application = QString::fromLatin1(configuration::versionApplication));
+// The "reference" of a version answer: a non-empty text kept as received (untrimmed); none
+// otherwise.
+[[nodiscard]] std::optional<QString> lireReferenceServie(const Json &reponse);
 // -1, 0 or 1 comparing `application` with `autre`; none when either is unreadable.
 [[nodiscard]] std::optional<int> comparerVersions(
     const std::optional<QString> &autre,

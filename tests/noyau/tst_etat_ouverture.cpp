@@ -87,6 +87,7 @@ private Q_SLOTS:
     void copier();
     void copierLaisseLeRecepteur();
     void copierPartageLesListes();
+    void apresDeconnexion();
 };
 
 void TestEtatOuverture::etapes_data()
@@ -278,6 +279,17 @@ void TestEtatOuverture::copierPartageLesListes()
     const EtatPartage remplace = depart->copier({.membres = membres});
     QVERIFY(remplace->membres().isSharedWith(membres));
     QVERIFY(remplace->types().isSharedWith(depart->types()));
+}
+
+void TestEtatOuverture::apresDeconnexion()
+{
+    // Whatever was held before, only the account types survive a logout.
+    const EtatPartage avant = construire(plein());
+    const EtatPartage apres = EtatOuverture::apresDeconnexion(avant->types());
+    QVERIFY(!avant->types().isEmpty());
+    QVERIFY(*apres == *EtatOuverture::initial()->copier(
+                          {.etape = EtapeOuverture::CodeEspace, .types = avant->types()}));
+    QVERIFY(apres->types().isSharedWith(avant->types()));
 }
 
 QTEST_GUILESS_MAIN(TestEtatOuverture)

@@ -71,6 +71,10 @@ private Q_SLOTS:
     void membre();
     void membreAbsent_data();
     void membreAbsent();
+    void secondeLigne_data();
+    void secondeLigne();
+    void longueurCode_data();
+    void longueurCode();
     void profil_data();
     void profil();
     void pouvoirs();
@@ -557,6 +561,56 @@ void TstModeles::membre()
     QCOMPARE(membre->aUnCode(), aUnCode);
 }
 
+void TstModeles::secondeLigne_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("attendue");
+    QTest::addRow("autorité parentale même avec un rôle")
+        << QByteArray(R"({"id": "m1", "prenom": "Claire", "role": "Maman", "admin": true})")
+        << u"Autorité parentale"_s;
+    QTest::addRow("rôle") << QByteArray(R"({"id": "m2", "prenom": "Hugo", "role": "Grand frère"})")
+                          << u"Grand frère"_s;
+    QTest::addRow("ni l’un ni l’autre")
+        << QByteArray(R"({"id": "m3", "prenom": "Inès"})") << u"Membre"_s;
+    QTest::addRow("rôle blanc") << QByteArray(R"({"id": "m4", "role": "  "})") << u"Membre"_s;
+}
+
+void TstModeles::secondeLigne()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, attendue);
+    const auto membre = orvalune::Membre::depuisJson(lireJson(source));
+    QVERIFY(membre.has_value());
+    QCOMPARE(membre->secondeLigne(), attendue);
+}
+
+void TstModeles::longueurCode_data()
+{
+    QTest::addColumn<QByteArray>("reponse");
+    QTest::addColumn<int>("attendue");
+    QTest::addRow("inconnue") << QByteArray("{}") << 4;
+    QTest::addRow("null") << QByteArray(R"({"longueur": null})") << 4;
+    QTest::addRow("6") << QByteArray(R"({"longueur": 6})") << 6;
+    QTest::addRow("1") << QByteArray(R"({"longueur": 1})") << 1;
+    QTest::addRow("10") << QByteArray(R"({"longueur": 10})") << 10;
+    QTest::addRow("11") << QByteArray(R"({"longueur": 11})") << 4;
+    QTest::addRow("12") << QByteArray(R"({"longueur": 12})") << 4;
+    QTest::addRow("0") << QByteArray(R"({"longueur": 0})") << 4;
+    QTest::addRow("négative") << QByteArray(R"({"longueur": -3})") << 4;
+    QTest::addRow("texte") << QByteArray(R"({"longueur": " 6 "})") << 6;
+    QTest::addRow("illisible") << QByteArray(R"({"longueur": "six"})") << 4;
+    QTest::addRow("au-delà de 32 bits") << QByteArray(R"({"longueur": 4294967302})") << 4;
+}
+
+void TstModeles::longueurCode()
+{
+    QFETCH(QByteArray, reponse);
+    QFETCH(int, attendue);
+    QCOMPARE(
+        orvalune::longueurCodeRetenue(orvalune::Membre::longueurCodeDepuisJson(lireJson(reponse))),
+        attendue);
+}
+
 void TstModeles::membreAbsent_data()
 {
     QTest::addColumn<QByteArray>("source");
@@ -748,13 +802,19 @@ void TstModeles::carteBancaire()
 
 void TstModeles::champsAbsentsNulsPourQml()
 {
-    // QML tells an absent field by a null value; a present 0, false or text must come through.
+    // QML tells an absent field by a null value, or an absent record by `present`; a present 0,
+    // false or text must come through.
     const auto membre = orvalune::Membre::depuisJson(lireJson(R"({"id": "m1", "prenom": "ève"})"));
     QVERIFY(membre.has_value());
-    QVERIFY(!proprieteQml(*membre, "role").isValid());
+    QCOMPARE(proprieteQml(*membre, "present"), QVariant(true));
+    QCOMPARE(proprieteQml(orvalune::Membre(), "present"), QVariant(false));
+    QCOMPARE(proprieteQml(*membre, "secondeLigne"), QVariant(u"Membre"_s));
     QCOMPARE(proprieteQml(*membre, "initiale"), QVariant(u"È"_s));
     const auto parent = orvalune::Membre::depuisJson(lireJson(R"({"id": "m1", "role": "parent"})"));
-    QCOMPARE(proprieteQml(*parent, "role"), QVariant(u"parent"_s));
+    QCOMPARE(proprieteQml(*parent, "secondeLigne"), QVariant(u"parent"_s));
+    const auto espace = orvalune::Espace::depuisJson(lireJson(R"({"espace": {"id": "e"}})"));
+    QCOMPARE(proprieteQml(*espace, "present"), QVariant(true));
+    QCOMPARE(proprieteQml(orvalune::Espace(), "present"), QVariant(false));
 
     const auto sansAge = orvalune::Profil::depuisJson(lireJson(R"({"id": "p"})"));
     QVERIFY(!proprieteQml(*sansAge, "age").isValid());

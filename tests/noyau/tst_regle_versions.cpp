@@ -71,6 +71,10 @@ private Q_SLOTS:
     void refus();
     void textesNonTextuels();
     void proprietesQml();
+    void adresseTelechargement_data();
+    void adresseTelechargement();
+    void referenceServie_data();
+    void referenceServie();
 };
 
 void TstRegleVersions::lire_data()
@@ -451,30 +455,90 @@ void TstRegleVersions::textesNonTextuels()
 
 void TstRegleVersions::proprietesQml()
 {
+    // QML tells an absent text by an empty one: the readers never give an empty text.
+    QVERIFY(!DecisionMiseAJour().present());
+    QCOMPARE(proprieteQml(DecisionMiseAJour(), "present"), QVariant(false));
     const auto impose = decider(R"({"version_minimale_securite": "5.0.0"})");
+    QCOMPARE(proprieteQml(impose, "present"), QVariant(true));
     QCOMPARE(impose.nomVerdict(), u"imposer"_s);
     QCOMPARE(proprieteQml(impose, "verdict"), QVariant(u"imposer"_s));
     QCOMPARE(proprieteQml(impose, "titre"), QVariant(titreNecessaire));
     QCOMPARE(proprieteQml(impose, "versionMinimaleSecurite"), QVariant(u"5.0.0"_s));
     QCOMPARE(proprieteQml(impose, "refus"), QVariant(QStringList()));
-    for (const char *nom :
-         {"motif", "faillePermettrait", "lienAndroid", "lienWindows", "lienWeb", "versionServie"})
-        QVERIFY2(!proprieteQml(impose, nom).isValid(), nom);
+    for (const char *nom : {"motif", "faillePermettrait", "adresseTelechargement", "versionServie"})
+        QCOMPARE(proprieteQml(impose, nom), QVariant(QString()));
 
     QCOMPARE(decider("{}").nomVerdict(), u"rien"_s);
+    QVERIFY(decider("{}").present());
     const auto propose = decider(R"({"version": "4.1.0", "mise_a_jour": {"nature": "x",
-        "motif": "m", "ou_telecharger": {"android": "a", "windows": "w", "web": "x"}}})");
+        "motif": "m", "ou_telecharger": {"web": "x"}}})");
     QCOMPARE(propose.nomVerdict(), u"proposer"_s);
     QCOMPARE(proprieteQml(propose, "message"), QVariant(messageDisponible));
     QCOMPARE(proprieteQml(propose, "motif"), QVariant(u"m"_s));
-    QCOMPARE(proprieteQml(propose, "lienAndroid"), QVariant(u"a"_s));
-    QCOMPARE(proprieteQml(propose, "lienWindows"), QVariant(u"w"_s));
-    QCOMPARE(proprieteQml(propose, "lienWeb"), QVariant(u"x"_s));
+    // Whatever this system is, only the web page is published.
+    QCOMPARE(proprieteQml(propose, "adresseTelechargement"), QVariant(u"x"_s));
     QCOMPARE(proprieteQml(propose, "versionServie"), QVariant(u"4.1.0"_s));
-    QVERIFY(!proprieteQml(propose, "faillePermettrait").isValid());
+    QCOMPARE(proprieteQml(propose, "faillePermettrait"), QVariant(QString()));
     const auto ferme = decider(R"({"mise_a_jour": {"nature": "x", "peut_fermer_session": true,
                                     "faille_permettrait": "f"}})");
     QCOMPARE(proprieteQml(ferme, "faillePermettrait"), QVariant(u"f"_s));
+}
+
+void TstRegleVersions::adresseTelechargement_data()
+{
+    QTest::addColumn<QString>("systeme");
+    QTest::addColumn<QByteArray>("liens");
+    QTest::addColumn<QString>("attendue");
+
+    const QByteArray tous = R"("android": "https://a.example/orvalune.apk",
+        "windows": "https://w.example/orvalune.exe", "web": "https://web.example/telecharger")";
+    const QByteArray sansAndroid = R"("windows": "https://w.example/orvalune.exe",
+        "web": "https://web.example/telecharger")";
+    const QByteArray sansWindows = R"("android": "https://a.example/orvalune.apk",
+        "web": "https://web.example/telecharger")";
+    const QString android = u"https://a.example/orvalune.apk"_s;
+    const QString windows = u"https://w.example/orvalune.exe"_s;
+    const QString web = u"https://web.example/telecharger"_s;
+    QTest::addRow("android") << u"android"_s << tous << android;
+    QTest::addRow("android sans lien android") << u"android"_s << sansAndroid << web;
+    QTest::addRow("windows") << u"windows"_s << tous << windows;
+    QTest::addRow("windows sans lien windows") << u"windows"_s << sansWindows << web;
+    // The other systems count as Windows.
+    QTest::addRow("autre système") << u"debian"_s << tous << windows;
+    QTest::addRow("autre système sans lien windows") << u"debian"_s << sansWindows << web;
+    QTest::addRow("aucun lien") << u"android"_s << QByteArray(R"("x": "y")") << QString();
+}
+
+void TstRegleVersions::adresseTelechargement()
+{
+    QFETCH(QString, systeme);
+    QFETCH(QByteArray, liens);
+    QFETCH(QString, attendue);
+    const std::string reponse = R"({"version_minimale_securite": "5.0.0",
+        "mise_a_jour": {"ou_telecharger": {)" +
+                                liens.toStdString() + "}}}";
+    const auto decision = decider(reponse.c_str());
+    QCOMPARE(decision.adresseTelechargement(systeme), attendue);
+}
+
+void TstRegleVersions::referenceServie_data()
+{
+    QTest::addColumn<QByteArray>("reponse");
+    QTest::addColumn<QVariant>("attendue");
+    // Kept as received: the reference is an opaque label, shown as the server wrote it.
+    QTest::addRow("texte") << QByteArray(R"({"reference": " r-42 "})") << QVariant(u" r-42 "_s);
+    QTest::addRow("absente") << QByteArray("{}") << QVariant();
+    QTest::addRow("vide") << QByteArray(R"({"reference": ""})") << QVariant();
+    QTest::addRow("nombre") << QByteArray(R"({"reference": 42})") << QVariant();
+    QTest::addRow("null") << QByteArray(R"({"reference": null})") << QVariant();
+}
+
+void TstRegleVersions::referenceServie()
+{
+    QFETCH(QByteArray, reponse);
+    QFETCH(QVariant, attendue);
+    QCOMPARE(enVariant(orvalune::lireReferenceServie(Json::parse(reponse.toStdString()))),
+             attendue);
 }
 
 QTEST_GUILESS_MAIN(TstRegleVersions)

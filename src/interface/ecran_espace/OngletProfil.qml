@@ -19,8 +19,8 @@ Item {
     signal sortir
 
     readonly property bool aProfil: present(profil)
-    readonly property var decision: ouverture && present(ouverture.miseAJour) ? ouverture.miseAJour
-                                                                              : null
+    readonly property var decision: ouverture && ouverture.miseAJour.present ? ouverture.miseAJour
+                                                                             : null
 
     function present(valeur) {
         return valeur !== undefined && valeur !== null
@@ -134,14 +134,14 @@ Item {
                 objectName: "versionServie"
                 width: parent.width
                 libelle: "Version servie par le site"
-                valeur: onglet.ouverture && onglet.present(onglet.ouverture.referenceServie)
+                valeur: onglet.ouverture && onglet.ouverture.referenceServie !== ""
                         ? onglet.ouverture.referenceServie : "inconnue"
             }
             LigneSimple {
                 objectName: "numeroSite"
                 width: parent.width
                 readonly property bool affiche: onglet.decision !== null
-                                                && onglet.present(onglet.decision.versionServie)
+                                                && onglet.decision.versionServie !== ""
                 visible: affiche
                 libelle: "Numéro du site"
                 valeur: affiche ? onglet.decision.versionServie : ""
@@ -155,7 +155,7 @@ Item {
                                                 ? ThemeOrvalune.rougeErreur : ThemeOrvalune.ambreAlerte
 
                 readonly property bool presente: onglet.decision !== null
-                                                 && onglet.present(onglet.decision.motif)
+                                                 && onglet.decision.motif !== ""
 
                 width: parent.width
                 visible: presente

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Orvalune.Noyau
 import Orvalune.Theme
 
 // The member choice screen: one card per member of the espace just opened. It keeps nothing of
@@ -7,17 +8,18 @@ import Orvalune.Theme
 Coquille {
     id: ecran
 
-    property var espace: null
+    property espace espace
+    // Membre records.
     property var membres: []
     property bool chargement: false
     property string erreur
     property string message
 
-    signal choisirMembre(var membre)
+    signal choisirMembre(membre choisi)
     signal revenir()
 
     titre: "Qui se connecte ?"
-    sousTitre: espace ? "Espace « " + espace.libelle + " »" : ""
+    sousTitre: espace.present ? "Espace « " + espace.libelle + " »" : ""
     surRetour: () => ecran.revenir()
 
     BandeauErreur {
@@ -30,7 +32,7 @@ Coquille {
         model: ecran.membres
 
         LigneMembre {
-            required property var modelData
+            required property membre modelData
             required property int index
 
             objectName: "membre" + index

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvalune.Noyau
 import Orvalune.Theme
 
 // The espace code screen: the account type, the espace code and the remember flag, sent with
@@ -10,6 +11,7 @@ import Orvalune.Theme
 Coquille {
     id: ecran
 
+    // TypeDeCompte records.
     property var types: []
     property bool chargement: false
     property string erreur
@@ -71,7 +73,7 @@ Coquille {
         Layout.bottomMargin: 18 - (ThemeOrvalune.cibleTactile - 38) / 2
 
         delegate: PuceType {
-            required property var modelData
+            required property typeDeCompte modelData
 
             objectName: "type_" + modelData.id
             text: modelData.libelle

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvalune.Noyau
 import Orvalune.Pave
 import Orvalune.Theme
 
@@ -10,9 +11,9 @@ import Orvalune.Theme
 Coquille {
     id: ecran
 
-    property var membreChoisi: null
-    // The length the server gave, or null.
-    property var longueurCodePersonnel: null
+    property membre membreChoisi
+    // The number of digits, as the controller decided it.
+    property int longueurCodePersonnel: 4
     property bool chargement: false
     property string erreur
     property string message
@@ -20,7 +21,7 @@ Coquille {
     signal validerCodePersonnel(string code)
     signal revenir()
 
-    titre: membreChoisi ? membreChoisi.prenom : "Votre code"
+    titre: membreChoisi.present ? membreChoisi.prenom : "Votre code"
     sousTitre: "Saisissez votre code personnel. Personne ne le voit, pas même le parent : il se réinitialise, il ne se lit pas."
     surRetour: () => ecran.revenir()
 
@@ -36,15 +37,9 @@ Coquille {
         id: prive
 
         property string saisie
-        // A length outside 1 to 10, or none, falls back to four digits.
-        readonly property int longueur: {
-            const donnee = ecran.longueurCodePersonnel
-            return typeof donnee === "number" && Number.isInteger(donnee) && donnee >= 1
-                    && donnee <= 10 ? donnee : 4
-        }
 
         function valider() {
-            if (saisie.length < longueur)
+            if (saisie.length < ecran.longueurCodePersonnel)
                 return
             const code = saisie
             saisie = ""
@@ -74,7 +69,7 @@ Coquille {
     PaveNumerique {
         id: pave
         objectName: "pave"
-        longueur: prive.longueur
+        longueur: ecran.longueurCodePersonnel
         saisie: prive.saisie
         actif: !ecran.chargement
         libelleValider: "OK"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvalune.Noyau
 import Orvalune.Theme
 
 // The forced update screen: why this version may no longer be used, what the server refused,
@@ -9,20 +10,15 @@ import Orvalune.Theme
 Item {
     id: ecran
 
-    // The imposed DecisionMiseAJour.
-    required property var decision
+    // The imposed decision.
+    required property decisionMiseAJour decision
     required property string versionInstallee
     // The server's base address, and its host name for the button's label.
     property string adresseSite
     property string hoteSite
-    // "android" on Android, "windows" on every other system.
-    property string plateforme: Qt.platform.os === "android" ? "android" : "windows"
 
     // Empty when no address is published for this platform.
-    readonly property string adresseTelechargement: {
-        const propre = plateforme === "android" ? decision.lienAndroid : decision.lienWindows
-        return propre ? propre : decision.lienWeb ? decision.lienWeb : ""
-    }
+    readonly property string adresseTelechargement: decision.adresseTelechargement
 
     // The first button has the keyboard from the start, with its ring shown.
     Component.onCompleted: (boutonTelecharger.visible ? boutonTelecharger : boutonOuvrirSite)
@@ -100,14 +96,14 @@ Item {
 
                     TitreSection {
                         objectName: "titreMotif"
-                        visible: !!ecran.decision.motif
+                        visible: ecran.decision.motif !== ""
                         text: "CE QUI A ÉTÉ CORRIGÉ"
                         Layout.fillWidth: true
                         Layout.topMargin: 6
                     }
                     Texte {
-                        visible: !!ecran.decision.motif
-                        text: ecran.decision.motif ?? ""
+                        visible: ecran.decision.motif !== ""
+                        text: ecran.decision.motif
                         color: ThemeOrvalune.texteClair
                         font.family: ThemeOrvalune.police
                         font.pixelSize: 14
@@ -118,14 +114,14 @@ Item {
 
                     TitreSection {
                         objectName: "titreFaille"
-                        visible: !!ecran.decision.faillePermettrait
+                        visible: ecran.decision.faillePermettrait !== ""
                         text: "CE QUE LE DÉFAUT PERMETTAIT"
                         Layout.fillWidth: true
                         Layout.topMargin: 6
                     }
                     Texte {
-                        visible: !!ecran.decision.faillePermettrait
-                        text: ecran.decision.faillePermettrait ?? ""
+                        visible: ecran.decision.faillePermettrait !== ""
+                        text: ecran.decision.faillePermettrait
                         color: ThemeOrvalune.texteClair
                         font.family: ThemeOrvalune.police
                         font.pixelSize: 14
@@ -138,7 +134,7 @@ Item {
 
             ColumnLayout {
                 objectName: "blocRefus"
-                visible: (ecran.decision.refus ?? []).length > 0
+                visible: ecran.decision.refus.length > 0
                 spacing: 6
                 Layout.fillWidth: true
                 Layout.bottomMargin: 20
@@ -148,7 +144,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 Repeater {
-                    model: ecran.decision.refus ?? []
+                    model: ecran.decision.refus
 
                     Texte {
                         required property string modelData
@@ -213,14 +209,14 @@ Item {
             LigneDiagnostic {
                 objectName: "ligneVersionServie"
                 libelle: "Version servie"
-                valeur: ecran.decision.versionServie ? ecran.decision.versionServie : "inconnue"
+                valeur: ecran.decision.versionServie !== "" ? ecran.decision.versionServie : "inconnue"
                 Layout.bottomMargin: 6
             }
             LigneDiagnostic {
                 objectName: "ligneVersionMinimale"
-                visible: !!ecran.decision.versionMinimaleSecurite
+                visible: ecran.decision.versionMinimaleSecurite !== ""
                 libelle: "Version minimale exigée"
-                valeur: ecran.decision.versionMinimaleSecurite ?? ""
+                valeur: ecran.decision.versionMinimaleSecurite
             }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
+import Orvalune.Noyau
 import Orvalune.Theme
 
 // One member of the espace, as a card to tap: avatar with the initial, first name and role,
@@ -9,10 +10,9 @@ import Orvalune.Theme
 AbstractButton {
     id: ligne
 
-    required property var membre
+    required property membre membre
 
-    readonly property string secondeLigne: membre.admin ? "Autorité parentale"
-                                                         : membre.role ? membre.role : "Membre"
+    readonly property string secondeLigne: membre.secondeLigne
     readonly property string texteSansCode: "Ce membre n’a pas encore de code"
 
     padding: 14

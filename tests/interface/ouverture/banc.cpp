@@ -17,6 +17,24 @@ QVariant Banc::membre(const QVariantMap &json) const
     return lu ? QVariant::fromValue(*lu) : QVariant();
 }
 
+Espace Banc::espace(const QVariantMap &reponse) const
+{
+    const QByteArray octets = QJsonDocument(QJsonObject::fromVariantMap(reponse)).toJson();
+    return Espace::depuisJson(Json::parse(octets.cbegin(), octets.cend())).value_or(Espace());
+}
+
+TypeDeCompte Banc::typeDeCompte(const QVariantMap &json) const
+{
+    const QByteArray octets = QJsonDocument(QJsonObject::fromVariantMap(json)).toJson();
+    return TypeDeCompte::depuisJson(Json::parse(octets.cbegin(), octets.cend()));
+}
+
+DecisionMiseAJour Banc::decision(const QVariantMap &reponse, const QString &application) const
+{
+    const QByteArray octets = QJsonDocument(QJsonObject::fromVariantMap(reponse)).toJson();
+    return deciderMiseAJour(Json::parse(octets.cbegin(), octets.cend()), application);
+}
+
 QVariantList Banc::typesDeSecours() const
 {
     QVariantList types;

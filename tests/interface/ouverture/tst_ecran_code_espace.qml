@@ -202,8 +202,8 @@ TestCase {
     }
 
     function test_sans_type_familial_rien_n_est_choisi() {
-        const ecran = creer({ types: [{ id: "prive", libelle: "Privé" },
-                                      { id: "club", libelle: "Club" }] })
+        const ecran = creer({ types: [Banc.typeDeCompte({ id: "prive", libelle: "Privé" }),
+                                      Banc.typeDeCompte({ id: "club", libelle: "Club" })] })
         verify(!element(ecran, "type_prive").choisie)
         verify(!element(ecran, "type_club").choisie)
         element(ecran, "champCode").text = "X1"

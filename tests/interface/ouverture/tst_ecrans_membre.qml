@@ -78,15 +78,11 @@ TestCase {
 
     // ---- Member choice ---------------------------------------------------------------------
 
+    // What the second line says is the member record's rule; the row shows it.
     function test_ligne_de_chaque_membre_data() {
         return [
-            { tag: "autorité parentale même avec un rôle",
-              json: { id: "m1", prenom: "Claire", role: "Maman", admin: true },
-              seconde: "Autorité parentale", initiale: "C" },
             { tag: "rôle", json: { id: "m2", prenom: "Hugo", role: "Grand frère" },
               seconde: "Grand frère", initiale: "H" },
-            { tag: "ni l’un ni l’autre", json: { id: "m3", prenom: "Inès" },
-              seconde: "Membre", initiale: "I" },
             { tag: "initiale accentuée en capitale", json: { id: "m4", prenom: "  élodie" },
               seconde: "Membre", initiale: "É" },
         ]
@@ -119,11 +115,12 @@ TestCase {
     }
 
     function test_sous_titre_selon_l_espace() {
-        let ecran = choisir({ espace: null, membres: [] })
+        let ecran = choisir({ membres: [] })
         compare(element(ecran, "titreCoquille").text, "Qui se connecte ?")
         verify(!element(ecran, "sousTitreCoquille").visible)
 
-        ecran = choisir({ espace: { libelle: "Famille Martin" }, membres: [] })
+        ecran = choisir({ espace: Banc.espace({ espace: { id: "e1", libelle: "Famille Martin" } }),
+                          membres: [] })
         verify(element(ecran, "sousTitreCoquille").visible)
         compare(element(ecran, "sousTitreCoquille").text, "Espace « Famille Martin »")
     }
@@ -185,21 +182,19 @@ TestCase {
         fuzzyCompare(points.mapToItem(ecran, points.width / 2, 0).x, ecran.width / 2, 1)
     }
 
+    // Which length is kept is the controller's rule; the keypad follows the one it is given.
     function test_longueur_data() {
         return [
-            { tag: "inconnue", longueur: null, attendue: 4 },
+            { tag: "par défaut", longueur: undefined, attendue: 4 },
             { tag: "6", longueur: 6, attendue: 6 },
             { tag: "1", longueur: 1, attendue: 1 },
             { tag: "10", longueur: 10, attendue: 10 },
-            { tag: "11", longueur: 11, attendue: 4 },
-            { tag: "12", longueur: 12, attendue: 4 },
-            { tag: "0", longueur: 0, attendue: 4 },
-            { tag: "négative", longueur: -3, attendue: 4 },
         ]
     }
 
     function test_longueur(donnees) {
-        const ecran = saisirCode({ longueurCodePersonnel: donnees.longueur })
+        const ecran = saisirCode(donnees.longueur === undefined
+                                 ? {} : { longueurCodePersonnel: donnees.longueur })
         compare(element(ecran, "pointsDuCode").Accessible.name,
                 "0 chiffre sur " + donnees.attendue + " saisi")
         taper(ecran, "1234567890".slice(0, donnees.attendue - 1))

@@ -23,26 +23,17 @@ TestCase {
         }
     }
 
-    // An imposed decision as the update rule gives it; `changements` replaces some fields.
-    function decision(changements) {
-        return Object.assign({
-            verdict: "imposer",
-            titre: "Mise à jour nécessaire",
-            message: "Cette version de l’application ne peut plus être utilisée.",
-            motif: null,
-            faillePermettrait: null,
-            lienAndroid: null,
-            lienWindows: null,
-            lienWeb: null,
-            versionServie: "4.2.0",
-            versionMinimaleSecurite: "4.1.0",
-            refus: [],
-        }, changements ?? {})
+    // The decision the update rule gives to version 3.9.7 for a version answer: imposed by a
+    // security minimum unless `racine` says otherwise; `miseAJour` is the answer's "mise_a_jour".
+    function decision(miseAJour, racine) {
+        return Banc.decision(Object.assign({ version: "4.2.0", version_minimale_securite: "4.1.0",
+                                             mise_a_jour: miseAJour ?? {} }, racine ?? {}),
+                             "3.9.7")
     }
 
-    function creer(changements, proprietes) {
+    function creer(miseAJour, racine, proprietes) {
         return createTemporaryObject(ecranMiseAJour, scene,
-                                     Object.assign({ decision: decision(changements),
+                                     Object.assign({ decision: decision(miseAJour, racine),
                                                      width: cas.width, height: cas.height },
                                                    proprietes ?? {}))
     }
@@ -53,33 +44,11 @@ TestCase {
         return trouve
     }
 
-    function test_adresse_de_telechargement_data() {
-        const liens = { lienAndroid: "https://a.example/orvalune.apk",
-                        lienWindows: "https://w.example/orvalune.exe",
-                        lienWeb: "https://web.example/telecharger" }
-        return [
-            { tag: "android", plateforme: "android", decision: liens,
-              attendue: liens.lienAndroid },
-            { tag: "android sans lien android", plateforme: "android",
-              decision: { lienWindows: liens.lienWindows, lienWeb: liens.lienWeb },
-              attendue: liens.lienWeb },
-            { tag: "windows", plateforme: "windows", decision: liens,
-              attendue: liens.lienWindows },
-            { tag: "windows sans lien windows", plateforme: "windows",
-              decision: { lienAndroid: liens.lienAndroid, lienWeb: liens.lienWeb },
-              attendue: liens.lienWeb },
-            // This test runs on neither: the other systems count as Windows.
-            { tag: "autre système", plateforme: undefined, decision: liens,
-              attendue: liens.lienWindows },
-            { tag: "autre système sans lien windows", plateforme: undefined,
-              decision: { lienAndroid: liens.lienAndroid, lienWeb: liens.lienWeb },
-              attendue: liens.lienWeb },
-        ]
-    }
-
-    function test_adresse_de_telechargement(donnees) {
-        const ecran = creer(donnees.decision, donnees.plateforme ? { plateforme: donnees.plateforme }
-                                                                 : {})
+    // Which address this system gets is the update rule's; the screen offers the one it gives.
+    function test_adresse_de_telechargement() {
+        const ecran = creer({ ou_telecharger: { android: "https://a.example/orvalune.apk",
+                                                windows: "https://w.example/orvalune.exe",
+                                                web: "https://web.example/telecharger" } })
         const bouton = element(ecran, "boutonTelecharger")
         verify(bouton.visible)
         verify(!element(ecran, "carteSansAdresse").visible)
@@ -89,7 +58,8 @@ TestCase {
         const dialogue = element(ecran, "dialogueAdresse")
         tryVerify(() => dialogue.opened)
         compare(dialogue.title, "Adresse à ouvrir")
-        compare(element(dialogue, "texteAdresse").text, donnees.attendue)
+        verify(ecran.decision.adresseTelechargement !== "")
+        compare(element(dialogue, "texteAdresse").text, ecran.decision.adresseTelechargement)
         dialogue.close()
         tryVerify(() => !dialogue.visible)
     }
@@ -111,10 +81,10 @@ TestCase {
     function test_sections_de_la_carte_data() {
         return [
             { tag: "ni motif ni défaut", changements: {}, motif: false, faille: false },
-            { tag: "défaut seul", changements: { faillePermettrait: "Lire le code des autres." },
+            { tag: "défaut seul", changements: { faille_permettrait: "Lire le code des autres." },
               motif: false, faille: true },
             { tag: "les deux", changements: { motif: "Contrôle du code renforcé.",
-                                              faillePermettrait: "Lire le code des autres." },
+                                              faille_permettrait: "Lire le code des autres." },
               motif: true, faille: true },
         ]
     }
@@ -147,7 +117,9 @@ TestCase {
         verify(element(ecran, "ligneVersionMinimale").visible)
         compare(element(element(ecran, "ligneVersionMinimale"), "valeur").text, "4.1.0")
 
-        ecran = creer({ versionServie: null, versionMinimaleSecurite: null })
+        // Imposed by the closing of the session, with no version in the answer.
+        ecran = creer({ nature: "securite", peut_fermer_session: true },
+                      { version: null, version_minimale_securite: null })
         verify(element(ecran, "ligneVersionServie").visible)
         compare(element(element(ecran, "ligneVersionServie"), "valeur").text, "inconnue")
         verify(!element(ecran, "ligneVersionMinimale").visible)
@@ -161,18 +133,19 @@ TestCase {
     // one included, is scrolled into view whole.
     function test_tab_montre_chaque_bouton_data() {
         const detail = { motif: "Contrôle du code renforcé.",
-                         faillePermettrait: "Lire le code des autres membres de l’espace.",
+                         faille_permettrait: "Lire le code des autres membres de l’espace.",
                          refus: ["plateforme inconnue", "version mal formée"] }
         return [
-            { tag: "avec adresse", changements: Object.assign({ lienWeb: "https://web.example/t" },
-                                                              detail),
+            { tag: "avec adresse",
+              changements: Object.assign({ ou_telecharger: { web: "https://web.example/t" } },
+                                         detail),
               boutons: ["boutonTelecharger", "boutonOuvrirSite"] },
             { tag: "sans adresse", changements: detail, boutons: ["boutonOuvrirSite"] },
         ]
     }
 
     function test_tab_montre_chaque_bouton(donnees) {
-        const ecran = creer(donnees.changements, { height: 480 })
+        const ecran = creer(donnees.changements, undefined, { height: 480 })
         const cadre = element(ecran, "defilementMiseAJour")
         tryVerify(() => cadre.contentHeight > cadre.height + 100)
         const atteints = []
@@ -191,7 +164,7 @@ TestCase {
     }
 
     function test_copier_puis_fermer() {
-        const ecran = creer({ lienWeb: "https://web.example/telecharger" })
+        const ecran = creer({ ou_telecharger: { web: "https://web.example/telecharger" } })
         PressePapiers.copier("avant")
         const dialogue = element(ecran, "dialogueAdresse")
 
