@@ -46,11 +46,6 @@ QString Format::titulaireCarte(const CarteBancaire &carte) const
     return titulaireAffiche(carte.titulaire());
 }
 
-QString Format::initiale(const QString &nom) const
-{
-    return initialeDe(nom);
-}
-
 QString Format::versionApplication()
 {
     return QString::fromLatin1(configuration::versionApplication);

@@ -32,8 +32,6 @@ public:
     // The card face's number and holder, with their stand-ins.
     Q_INVOKABLE QString numeroCarte(const orvalune::CarteBancaire &carte) const;
     Q_INVOKABLE QString titulaireCarte(const orvalune::CarteBancaire &carte) const;
-    // First letter of the trimmed name in capitals, "?" for an empty name.
-    Q_INVOKABLE QString initiale(const QString &nom) const;
 
     [[nodiscard]] static QString versionApplication();
 };
