@@ -415,6 +415,7 @@ std::optional<Profil> Profil::depuisJson(const Json &objet)
     if (!texte(champ(objet, "id")))
         return std::nullopt;
     Profil profil;
+    profil.m_present = true;
     profil.m_prenom = texte(champ(objet, "prenom")).value_or(u"Profil"_s);
     if (const Json &age = champ(objet, "age"); !age.is_null())
         profil.m_age = entier(age);
@@ -422,9 +423,9 @@ std::optional<Profil> Profil::depuisJson(const Json &objet)
     return profil;
 }
 
-QVariant Profil::ageQml() const
+std::optional<Profil> Profil::depuisEtat(const Json &etat)
 {
-    return versQml(m_age);
+    return depuisJson(carteDe(champ(etat, "profil")));
 }
 
 Pouvoirs Pouvoirs::depuisJson(const Json &valeur)
@@ -440,14 +441,9 @@ Pouvoirs Pouvoirs::depuisJson(const Json &valeur)
     return pouvoirs;
 }
 
-QVariant Pouvoirs::offreQml() const
+Pouvoirs Pouvoirs::depuisEtat(const Json &etat)
 {
-    return versQml(m_offre);
-}
-
-QVariant Pouvoirs::roleQml() const
-{
-    return versQml(m_role);
+    return depuisJson(champ(etat, "pouvoirs"));
 }
 
 Instrument::Instrument(QString symbole, QString nom, double prix, std::optional<double> variation,
@@ -491,6 +487,7 @@ CarteBancaire CarteBancaire::depuisJson(const Json &valeur)
 {
     const Json objet = carteDe(valeur);
     CarteBancaire carte;
+    carte.m_present = true;
     carte.m_numeroMasque = premierTexte(objet, {"numero_masque", "masque", "numero"});
     carte.m_titulaire = premierTexte(objet, {"titulaire", "nom"});
     carte.m_etat = texte(champ(objet, "etat"));
@@ -503,39 +500,15 @@ CarteBancaire CarteBancaire::depuisJson(const Json &valeur)
     return carte;
 }
 
+CarteBancaire CarteBancaire::depuisReponse(const Json &reponse)
+{
+    const Json &carte = champ(reponse, "carte");
+    return depuisJson(carte.is_null() ? reponse : carte);
+}
+
 bool CarteBancaire::gelee() const
 {
     return m_geler.value_or(false) || m_etat == u"gelee"_s;
-}
-
-QVariant CarteBancaire::numeroMasqueQml() const
-{
-    return versQml(m_numeroMasque);
-}
-
-QVariant CarteBancaire::titulaireQml() const
-{
-    return versQml(m_titulaire);
-}
-
-QVariant CarteBancaire::etatQml() const
-{
-    return versQml(m_etat);
-}
-
-QVariant CarteBancaire::plafondQml() const
-{
-    return versQml(m_plafond);
-}
-
-QVariant CarteBancaire::depenseQml() const
-{
-    return versQml(m_depense);
-}
-
-QVariant CarteBancaire::gelerQml() const
-{
-    return versQml(m_geler);
 }
 
 } // namespace orvalune

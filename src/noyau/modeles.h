@@ -5,7 +5,8 @@
 // a fixed default. Records are immutable values (their QStrings and lists are implicitly shared,
 // so copies are cheap) and are gadgets so that screens can read their fields from QML. A record
 // that can be absent reaches QML default-constructed, its `present` false; a field that can be
-// absent is exposed to QML as a QVariant that is null when absent, or as a text made for it.
+// absent reaches QML with a boolean beside it, as a text made for it, or, for the few left, as a
+// QVariant that is null when absent.
 
 #include "json.h"
 
@@ -160,23 +161,32 @@ private:
 class Profil
 {
     Q_GADGET
+    // False for the profile of no state answer (a default-constructed one).
+    Q_PROPERTY(bool present READ present CONSTANT)
     Q_PROPERTY(QString prenom READ prenom CONSTANT)
-    Q_PROPERTY(QVariant age READ ageQml CONSTANT)
+    Q_PROPERTY(bool aUnAge READ aUnAge CONSTANT)
+    // 0 without an age.
+    Q_PROPERTY(qint64 age READ ageQml CONSTANT)
     Q_PROPERTY(QString deviseAffichage READ deviseAffichage CONSTANT)
     Q_PROPERTY(QString initiale READ initiale CONSTANT)
 public:
     Profil() = default;
     [[nodiscard]] static std::optional<Profil> depuisJson(const Json &objet);
+    // Reads the "profil" member of the whole state answer.
+    [[nodiscard]] static std::optional<Profil> depuisEtat(const Json &etat);
 
+    [[nodiscard]] bool present() const { return m_present; }
     [[nodiscard]] const QString &prenom() const { return m_prenom; }
     [[nodiscard]] std::optional<qint64> age() const { return m_age; }
+    [[nodiscard]] bool aUnAge() const { return m_age.has_value(); }
     [[nodiscard]] const QString &deviseAffichage() const { return m_deviseAffichage; }
     [[nodiscard]] QString initiale() const { return initialeDe(m_prenom); }
     bool operator==(const Profil &) const = default;
 
 private:
-    [[nodiscard]] QVariant ageQml() const;
+    [[nodiscard]] qint64 ageQml() const { return m_age.value_or(0); }
 
+    bool m_present = false;
     QString m_prenom;
     std::optional<qint64> m_age;
     QString m_deviseAffichage;
@@ -189,23 +199,31 @@ class Pouvoirs
     Q_PROPERTY(bool pouvoirsBancaires READ pouvoirsBancaires CONSTANT)
     Q_PROPERTY(bool mineur READ mineur CONSTANT)
     Q_PROPERTY(bool photoReelleAutorisee READ photoReelleAutorisee CONSTANT)
-    Q_PROPERTY(QVariant offre READ offreQml CONSTANT)
-    Q_PROPERTY(QVariant role READ roleQml CONSTANT)
+    Q_PROPERTY(bool aUneOffre READ aUneOffre CONSTANT)
+    // Empty without an offer.
+    Q_PROPERTY(QString offre READ offreQml CONSTANT)
+    Q_PROPERTY(bool aUnRole READ aUnRole CONSTANT)
+    // Empty without a role.
+    Q_PROPERTY(QString role READ roleQml CONSTANT)
 public:
     Pouvoirs() = default;
     [[nodiscard]] static Pouvoirs depuisJson(const Json &valeur);
+    // Reads the "pouvoirs" member of the whole state answer.
+    [[nodiscard]] static Pouvoirs depuisEtat(const Json &etat);
 
     [[nodiscard]] bool administrateur() const { return m_administrateur; }
     [[nodiscard]] bool pouvoirsBancaires() const { return m_pouvoirsBancaires; }
     [[nodiscard]] bool mineur() const { return m_mineur; }
     [[nodiscard]] bool photoReelleAutorisee() const { return m_photoReelleAutorisee; }
     [[nodiscard]] const std::optional<QString> &offre() const { return m_offre; }
+    [[nodiscard]] bool aUneOffre() const { return m_offre.has_value(); }
     [[nodiscard]] const std::optional<QString> &role() const { return m_role; }
+    [[nodiscard]] bool aUnRole() const { return m_role.has_value(); }
     bool operator==(const Pouvoirs &) const = default;
 
 private:
-    [[nodiscard]] QVariant offreQml() const;
-    [[nodiscard]] QVariant roleQml() const;
+    [[nodiscard]] QString offreQml() const { return m_offre.value_or(QString()); }
+    [[nodiscard]] QString roleQml() const { return m_role.value_or(QString()); }
 
     bool m_administrateur = false;
     bool m_pouvoirsBancaires = false;
@@ -258,34 +276,50 @@ namespace orvalune {
 class CarteBancaire
 {
     Q_GADGET
-    Q_PROPERTY(QVariant numeroMasque READ numeroMasqueQml CONSTANT)
-    Q_PROPERTY(QVariant titulaire READ titulaireQml CONSTANT)
-    Q_PROPERTY(QVariant etat READ etatQml CONSTANT)
-    Q_PROPERTY(QVariant plafond READ plafondQml CONSTANT)
-    Q_PROPERTY(QVariant depense READ depenseQml CONSTANT)
-    Q_PROPERTY(QVariant geler READ gelerQml CONSTANT)
+    // False for the card of no card answer (a default-constructed one).
+    Q_PROPERTY(bool present READ present CONSTANT)
+    // Each optional field: a boolean beside a value that is empty (or 0, or false) without it.
+    Q_PROPERTY(bool aUnNumeroMasque READ aUnNumeroMasque CONSTANT)
+    Q_PROPERTY(QString numeroMasque READ numeroMasqueQml CONSTANT)
+    Q_PROPERTY(bool aUnTitulaire READ aUnTitulaire CONSTANT)
+    Q_PROPERTY(QString titulaire READ titulaireQml CONSTANT)
+    Q_PROPERTY(bool aUnEtat READ aUnEtat CONSTANT)
+    Q_PROPERTY(QString etat READ etatQml CONSTANT)
+    Q_PROPERTY(bool aUnPlafond READ aUnPlafond CONSTANT)
+    Q_PROPERTY(double plafond READ plafondQml CONSTANT)
+    Q_PROPERTY(bool aUneDepense READ aUneDepense CONSTANT)
+    Q_PROPERTY(double depense READ depenseQml CONSTANT)
     Q_PROPERTY(bool gelee READ gelee CONSTANT)
 public:
     CarteBancaire() = default;
     [[nodiscard]] static CarteBancaire depuisJson(const Json &valeur);
+    // The whole card answer: the card is its "carte" member when that is present and not null,
+    // and the answer itself otherwise.
+    [[nodiscard]] static CarteBancaire depuisReponse(const Json &reponse);
 
+    [[nodiscard]] bool present() const { return m_present; }
     [[nodiscard]] const std::optional<QString> &numeroMasque() const { return m_numeroMasque; }
+    [[nodiscard]] bool aUnNumeroMasque() const { return m_numeroMasque.has_value(); }
     [[nodiscard]] const std::optional<QString> &titulaire() const { return m_titulaire; }
+    [[nodiscard]] bool aUnTitulaire() const { return m_titulaire.has_value(); }
     [[nodiscard]] const std::optional<QString> &etat() const { return m_etat; }
+    [[nodiscard]] bool aUnEtat() const { return m_etat.has_value(); }
     [[nodiscard]] std::optional<double> plafond() const { return m_plafond; }
+    [[nodiscard]] bool aUnPlafond() const { return m_plafond.has_value(); }
     [[nodiscard]] std::optional<double> depense() const { return m_depense; }
+    [[nodiscard]] bool aUneDepense() const { return m_depense.has_value(); }
     [[nodiscard]] std::optional<bool> geler() const { return m_geler; }
     [[nodiscard]] bool gelee() const;
     bool operator==(const CarteBancaire &) const = default;
 
 private:
-    [[nodiscard]] QVariant numeroMasqueQml() const;
-    [[nodiscard]] QVariant titulaireQml() const;
-    [[nodiscard]] QVariant etatQml() const;
-    [[nodiscard]] QVariant plafondQml() const;
-    [[nodiscard]] QVariant depenseQml() const;
-    [[nodiscard]] QVariant gelerQml() const;
+    [[nodiscard]] QString numeroMasqueQml() const { return m_numeroMasque.value_or(QString()); }
+    [[nodiscard]] QString titulaireQml() const { return m_titulaire.value_or(QString()); }
+    [[nodiscard]] QString etatQml() const { return m_etat.value_or(QString()); }
+    [[nodiscard]] double plafondQml() const { return m_plafond.value_or(0); }
+    [[nodiscard]] double depenseQml() const { return m_depense.value_or(0); }
 
+    bool m_present = false;
     std::optional<QString> m_numeroMasque;
     std::optional<QString> m_titulaire;
     std::optional<QString> m_etat;

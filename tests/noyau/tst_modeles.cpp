@@ -83,6 +83,7 @@ private Q_SLOTS:
     void carteBancaire_data();
     void carteBancaire();
     void champsAbsentsNulsPourQml();
+    void lectureDeLEtat();
 };
 
 // ---- Readers --------------------------------------------------------------------------------
@@ -816,14 +817,19 @@ void TstModeles::champsAbsentsNulsPourQml()
     QCOMPARE(proprieteQml(*espace, "present"), QVariant(true));
     QCOMPARE(proprieteQml(orvalune::Espace(), "present"), QVariant(false));
 
+    // A field that can be absent comes with a boolean beside it; a present 0 or text is kept.
     const auto sansAge = orvalune::Profil::depuisJson(lireJson(R"({"id": "p"})"));
-    QVERIFY(!proprieteQml(*sansAge, "age").isValid());
+    QCOMPARE(proprieteQml(*sansAge, "present"), QVariant(true));
+    QCOMPARE(proprieteQml(*sansAge, "aUnAge"), QVariant(false));
     const auto ageZero = orvalune::Profil::depuisJson(lireJson(R"({"id": "p", "age": 0})"));
+    QCOMPARE(proprieteQml(*ageZero, "aUnAge"), QVariant(true));
     QCOMPARE(proprieteQml(*ageZero, "age"), QVariant(qint64(0)));
+    QCOMPARE(proprieteQml(orvalune::Profil(), "present"), QVariant(false));
 
     const auto pouvoirs = orvalune::Pouvoirs::depuisJson(lireJson(R"({"offre": "libre"})"));
+    QCOMPARE(proprieteQml(pouvoirs, "aUneOffre"), QVariant(true));
     QCOMPARE(proprieteQml(pouvoirs, "offre"), QVariant(u"libre"_s));
-    QVERIFY(!proprieteQml(pouvoirs, "role").isValid());
+    QCOMPARE(proprieteQml(pouvoirs, "aUnRole"), QVariant(false));
 
     const auto instrument =
         orvalune::Instrument::depuisJson(lireJson(R"({"symbole": "OR", "variation": 0})"));
@@ -831,19 +837,41 @@ void TstModeles::champsAbsentsNulsPourQml()
     QVERIFY(!proprieteQml(*instrument, "secteur").isValid());
 
     const auto vide = orvalune::CarteBancaire::depuisJson(Json());
-    for (const char *nom : {"numeroMasque", "titulaire", "etat", "plafond", "depense", "geler"})
-        QVERIFY2(!proprieteQml(vide, nom).isValid(), nom);
+    QCOMPARE(proprieteQml(vide, "present"), QVariant(true));
+    for (const char *nom :
+         {"aUnNumeroMasque", "aUnTitulaire", "aUnEtat", "aUnPlafond", "aUneDepense"})
+        QVERIFY2(!proprieteQml(vide, nom).toBool(), nom);
+    QVERIFY(!vide.geler());
     QCOMPARE(proprieteQml(vide, "gelee"), QVariant(false));
+    QCOMPARE(proprieteQml(orvalune::CarteBancaire(), "present"), QVariant(false));
     const auto pleine = orvalune::CarteBancaire::depuisJson(lireJson(
         R"({"numero_masque": "**** 1", "titulaire": "Lou", "etat": "gelee", "plafond": 0,
             "depense": 0, "geler": false})"));
+    for (const char *nom :
+         {"aUnNumeroMasque", "aUnTitulaire", "aUnEtat", "aUnPlafond", "aUneDepense"})
+        QVERIFY2(proprieteQml(pleine, nom).toBool(), nom);
     QCOMPARE(proprieteQml(pleine, "numeroMasque"), QVariant(u"**** 1"_s));
     QCOMPARE(proprieteQml(pleine, "titulaire"), QVariant(u"Lou"_s));
     QCOMPARE(proprieteQml(pleine, "etat"), QVariant(u"gelee"_s));
     QCOMPARE(proprieteQml(pleine, "plafond"), QVariant(0.0));
     QCOMPARE(proprieteQml(pleine, "depense"), QVariant(0.0));
-    QCOMPARE(proprieteQml(pleine, "geler"), QVariant(false));
+    QCOMPARE(pleine.geler(), std::optional(false));
     QCOMPARE(proprieteQml(pleine, "gelee"), QVariant(true));
+}
+
+void TstModeles::lectureDeLEtat()
+{
+    // The state answer carries the profile and the rights; a member that is not an object reads
+    // as empty: no profile, every right refused.
+    const Json etat = lireJson(R"({"profil": {"id": "p1", "prenom": "Lou"},
+                                   "pouvoirs": {"administrateur": true, "role": "parent"}})");
+    QCOMPARE(orvalune::Profil::depuisEtat(etat)->prenom(), u"Lou"_s);
+    QVERIFY(orvalune::Pouvoirs::depuisEtat(etat).administrateur());
+    QCOMPARE(orvalune::Pouvoirs::depuisEtat(etat).role(), std::optional(u"parent"_s));
+
+    const Json vide = lireJson(R"({"profil": "Lou", "pouvoirs": [true]})");
+    QVERIFY(!orvalune::Profil::depuisEtat(vide));
+    QCOMPARE(orvalune::Pouvoirs::depuisEtat(vide), orvalune::Pouvoirs());
 }
 
 QTEST_GUILESS_MAIN(TstModeles)

@@ -11,13 +11,14 @@ Cadre {
     property string libelle
     property real valeur
     property string devise
-    // A fraction, or undefined for an amount without variation.
-    property var variation
+    // A fraction; only shown, and only colours the amount, with `avecVariation`.
+    property bool avecVariation: false
+    property real variation
 
-    readonly property bool avecVariation: variation !== undefined && variation !== null
-    readonly property color couleurSens: !avecVariation ? ThemeOrvalune.texteClair
-                                         : variation >= 0 ? ThemeOrvalune.vertGain
-                                                          : ThemeOrvalune.rougeErreur
+    readonly property int sens: Format.sens(avecVariation, variation)
+    readonly property color couleurSens: sens === Affichage.Gain ? ThemeOrvalune.vertGain
+                                         : sens === Affichage.Perte ? ThemeOrvalune.rougeErreur
+                                                                    : ThemeOrvalune.texteClair
 
     Texte {
         width: parent.width

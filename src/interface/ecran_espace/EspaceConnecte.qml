@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvalune.Noyau
 import Orvalune.Theme
 import Orvalune.EcranEspace
 
@@ -10,11 +11,10 @@ import Orvalune.EcranEspace
 Rectangle {
     id: espace
 
-    // The opening controller (Ouverture).
-    property var ouverture
+    // The opening controller: the way to the API client, the version rows and the logout.
+    property Ouverture ouverture
 
     readonly property EtatEspaceConnecte etat: etatEspace
-    readonly property bool aProfil: etatEspace.profil !== undefined && etatEspace.profil !== null
 
     // The logout confirmation; a confirmed logout goes through the controller, whose warning, if
     // any, reaches the application window's snack bar.
@@ -24,10 +24,15 @@ Rectangle {
 
     color: ThemeOrvalune.bleuNuit
 
+    VueOuverture {
+        id: vueOuverture
+        ouverture: espace.ouverture
+    }
+
     EtatEspaceConnecte {
         id: etatEspace
         objectName: "etatEspace"
-        ouverture: espace.ouverture
+        client: vueOuverture.client
     }
 
     // Moves to the tab numbered `numero` and gives its button the focus, as the arrow keys do in
@@ -79,15 +84,15 @@ Rectangle {
                 Texte {
                     objectName: "prenomTitre"
                     Layout.fillWidth: true
-                    visible: espace.aProfil
-                    text: espace.aProfil ? etatEspace.profil.prenom : ""
+                    visible: etatEspace.profil.present
+                    text: etatEspace.profil.prenom
                     color: ThemeOrvalune.orClair
                     font.pixelSize: 16
                     elide: Text.ElideRight
                 }
                 Item {
                     Layout.fillWidth: true
-                    visible: !espace.aProfil
+                    visible: !etatEspace.profil.present
                 }
                 ToolButton {
                     id: actualiser
@@ -140,9 +145,9 @@ Rectangle {
                 objectName: "ongletSession"
                 anchors.fill: parent
                 visible: etatEspace.onglet === EtatEspaceConnecte.Session
+                vue: etatEspace.vueSession
                 tableau: etatEspace.tableau
                 devise: etatEspace.devise
-                chargement: etatEspace.chargement
                 rafraichissement: etatEspace.rafraichissement
                 onRecharger: etatEspace.actualiser()
                 onTirerPourActualiser: etatEspace.tirerPourActualiser()
@@ -151,24 +156,24 @@ Rectangle {
                 objectName: "ongletMarche"
                 anchors.fill: parent
                 visible: etatEspace.onglet === EtatEspaceConnecte.Marche
+                vue: etatEspace.vueMarche
                 instruments: etatEspace.instruments
-                marcheRecu: etatEspace.marcheRecu
-                chargement: etatEspace.chargement
             }
             OngletCarte {
                 objectName: "ongletCarte"
                 anchors.fill: parent
                 visible: etatEspace.onglet === EtatEspaceConnecte.Carte
+                vue: etatEspace.vueCarte
                 carte: etatEspace.carte
-                chargement: etatEspace.chargement
             }
             OngletProfil {
                 objectName: "ongletProfil"
                 anchors.fill: parent
                 visible: etatEspace.onglet === EtatEspaceConnecte.Profil
-                ouverture: espace.ouverture
+                versions: vueOuverture
                 profil: etatEspace.profil
                 pouvoirs: etatEspace.pouvoirs
+                piecesProfil: etatEspace.piecesProfil
                 onSortir: espace.sortir()
             }
         }

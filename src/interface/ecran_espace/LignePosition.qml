@@ -3,16 +3,16 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 import Orvalune.EcranEspace
+import Orvalune.Noyau
 
 // One open position (a PositionAffichee).
 Cadre {
     id: ligne
 
-    property var position
+    property positionAffichee position
     property string devise
 
-    readonly property bool avecPlusValue: position.plusValueLatente !== undefined
-                                          && position.plusValueLatente !== null
+    readonly property bool avecPlusValue: position.aUnePlusValue
 
     RowLayout {
         width: parent.width
@@ -61,8 +61,8 @@ Cadre {
                 visible: ligne.avecPlusValue
                 text: ligne.avecPlusValue ? Format.montant(ligne.devise,
                                                            ligne.position.plusValueLatente) : ""
-                color: ligne.avecPlusValue && ligne.position.plusValueLatente >= 0
-                       ? ThemeOrvalune.vertGain : ThemeOrvalune.rougeErreur
+                color: Format.sens(ligne.avecPlusValue, ligne.position.plusValueLatente)
+                       === Affichage.Gain ? ThemeOrvalune.vertGain : ThemeOrvalune.rougeErreur
                 font.pixelSize: 12
             }
         }

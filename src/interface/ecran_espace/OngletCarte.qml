@@ -4,40 +4,35 @@ import QtQuick.Layouts
 import QtQuick.Shapes
 import Orvalune.Theme
 import Orvalune.EcranEspace
+import Orvalune.Noyau
 
 // "Ma carte": the member's simulated card. Its code is not part of the answer read, and nothing
 // here shows or asks for it.
 Item {
     id: onglet
 
-    // CarteBancaire of the last card answer, or null.
-    property var carte
-    property bool chargement
-
-    readonly property bool aCarte: carte !== undefined && carte !== null
-    readonly property string vue: aCarte ? "carte" : chargement ? "attente" : "vide"
-
-    function present(valeur) {
-        return valeur !== undefined && valeur !== null
-    }
+    // An Affichage.Vue, chosen by the espace's state.
+    property int vue: Affichage.Attente
+    // The card of the last card answer.
+    property carteBancaire carte
 
     BusyIndicator {
         objectName: "attente"
         anchors.centerIn: parent
-        visible: onglet.vue === "attente"
+        visible: onglet.vue === Affichage.Attente
         running: visible
     }
 
     Vide {
         objectName: "vide"
         anchors.fill: parent
-        visible: onglet.vue === "vide"
+        visible: onglet.vue === Affichage.Vide
         explication: "La carte n’a pas pu être chargée."
     }
 
     Loader {
         anchors.fill: parent
-        active: onglet.aCarte
+        active: onglet.vue === Affichage.Contenu
         sourceComponent: Flickable {
             id: defilement
             objectName: "carte"
@@ -49,7 +44,7 @@ Item {
             Column {
                 id: colonne
 
-                readonly property var c: onglet.carte
+                readonly property carteBancaire c: onglet.carte
 
                 width: Math.min(defilement.width - 32, 520)
                 x: (defilement.width - width) / 2
@@ -134,8 +129,7 @@ Item {
                             objectName: "numero"
                             font.family: ThemeOrvalune.police
                             Layout.fillWidth: true
-                            text: onglet.present(colonne.c.numeroMasque) ? colonne.c.numeroMasque
-                                                                         : "•••• •••• •••• ••••"
+                            text: Format.numeroCarte(colonne.c)
                             color: ThemeOrvalune.cremeTitre
                             font.pixelSize: 22
                             font.letterSpacing: 2
@@ -146,8 +140,7 @@ Item {
                         Texte {
                             objectName: "titulaire"
                             Layout.fillWidth: true
-                            text: onglet.present(colonne.c.titulaire)
-                                  ? String(colonne.c.titulaire).toUpperCase() : "—"
+                            text: Format.titulaireCarte(colonne.c)
                             color: ThemeOrvalune.texteAttenue
                             font.pixelSize: 12
                             font.letterSpacing: 2
@@ -158,25 +151,23 @@ Item {
                 LigneSimple {
                     objectName: "plafond"
                     width: parent.width
-                    visible: onglet.present(colonne.c.plafond)
+                    visible: colonne.c.aUnPlafond
                     libelle: "Plafond"
-                    valeur: onglet.present(colonne.c.plafond) ? Format.texteFixe(colonne.c.plafond, 2)
-                                                              : ""
+                    valeur: colonne.c.aUnPlafond ? Format.texteFixe(colonne.c.plafond, 2) : ""
                 }
                 LigneSimple {
                     objectName: "depense"
                     width: parent.width
-                    visible: onglet.present(colonne.c.depense)
+                    visible: colonne.c.aUneDepense
                     libelle: "Dépensé sur la période"
-                    valeur: onglet.present(colonne.c.depense) ? Format.texteFixe(colonne.c.depense, 2)
-                                                              : ""
+                    valeur: colonne.c.aUneDepense ? Format.texteFixe(colonne.c.depense, 2) : ""
                 }
                 LigneSimple {
                     objectName: "etatCarte"
                     width: parent.width
-                    visible: onglet.present(colonne.c.etat)
+                    visible: colonne.c.aUnEtat
                     libelle: "État"
-                    valeur: onglet.present(colonne.c.etat) ? colonne.c.etat : ""
+                    valeur: colonne.c.etat
                 }
                 Rectangle {
                     objectName: "avisCarte"

@@ -1,33 +1,28 @@
 import QtQuick
 import QtQuick.Controls
 import Orvalune.Theme
+import Orvalune.EcranEspace
 
 // "Marché": the instruments of the last market answer. The list creates rows only for what is on
 // screen, so a market of thousands of instruments scrolls as lightly as a short one.
 Item {
     id: onglet
 
-    // ModeleInstruments.
-    property var instruments
-    // A market answer is held (its list may be empty).
-    property bool marcheRecu
-    property bool chargement
-
-    readonly property int nombre: instruments ? instruments.count : 0
-    readonly property string vue: chargement && !marcheRecu ? "attente"
-                                  : !marcheRecu || nombre === 0 ? "vide" : "liste"
+    // An Affichage.Vue, chosen by the espace's state.
+    property int vue: Affichage.Attente
+    property ModeleInstruments instruments
 
     BusyIndicator {
         objectName: "attente"
         anchors.centerIn: parent
-        visible: onglet.vue === "attente"
+        visible: onglet.vue === Affichage.Attente
         running: visible
     }
 
     Vide {
         objectName: "vide"
         anchors.fill: parent
-        visible: onglet.vue === "vide"
+        visible: onglet.vue === Affichage.Vide
         explication: "Le marché n’a pas répondu. Les prix viennent du serveur : aucun prix n’est inventé sur l’appareil."
     }
 
@@ -35,7 +30,7 @@ Item {
         id: liste
         objectName: "listeInstruments"
         anchors.fill: parent
-        visible: onglet.vue === "liste"
+        visible: onglet.vue === Affichage.Contenu
         model: onglet.instruments
         clip: true
         spacing: 8

@@ -3,28 +3,21 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 import Orvalune.EcranEspace
+import Orvalune.Noyau
 
 // "Profil": who is connected, what they may do, the versions, and the way out. Drawn at once from
 // whatever is held: it has no waiting or failure view.
 Item {
     id: onglet
 
-    // The opening controller, for the served reference and the last update decision.
-    property var ouverture
-    // Profil, or null.
-    property var profil
-    // Pouvoirs.
-    property var pouvoirs
+    // The served reference and the last update decision, as the version rows show them.
+    property VueOuverture versions
+    property profil profil
+    property pouvoirs pouvoirs
+    // Age, role and offer, those present.
+    property string piecesProfil
 
     signal sortir
-
-    readonly property bool aProfil: present(profil)
-    readonly property var decision: ouverture && ouverture.miseAJour.present ? ouverture.miseAJour
-                                                                             : null
-
-    function present(valeur) {
-        return valeur !== undefined && valeur !== null
-    }
 
     Flickable {
         id: defilement
@@ -45,7 +38,7 @@ Item {
             Cadre {
                 objectName: "entete"
                 width: parent.width
-                visible: onglet.aProfil
+                visible: onglet.profil.present
 
                 RowLayout {
                     width: parent.width
@@ -60,7 +53,7 @@ Item {
                             // The avatar's letter repeats the name beside it.
                             Accessible.ignored: true
                             anchors.centerIn: parent
-                            text: onglet.aProfil ? Format.initiale(onglet.profil.prenom) : ""
+                            text: onglet.profil.initiale
                             color: ThemeOrvalune.or
                             font.pixelSize: 24
                             font.bold: true
@@ -72,7 +65,7 @@ Item {
                         Texte {
                             objectName: "prenom"
                             Layout.fillWidth: true
-                            text: onglet.aProfil ? onglet.profil.prenom : ""
+                            text: onglet.profil.prenom
                             color: ThemeOrvalune.texteClair
                             font.pixelSize: 22
                             font.bold: true
@@ -81,10 +74,7 @@ Item {
                         Texte {
                             objectName: "pieces"
                             Layout.fillWidth: true
-                            text: onglet.aProfil ? Format.piecesProfil(onglet.profil.age,
-                                                                       onglet.pouvoirs.role,
-                                                                       onglet.pouvoirs.offre)
-                                                 : ""
+                            text: onglet.piecesProfil
                             color: ThemeOrvalune.texteAttenue
                             font.pixelSize: 13
                             wrapMode: Text.Wrap
@@ -134,28 +124,23 @@ Item {
                 objectName: "versionServie"
                 width: parent.width
                 libelle: "Version servie par le site"
-                valeur: onglet.ouverture && onglet.ouverture.referenceServie !== ""
-                        ? onglet.ouverture.referenceServie : "inconnue"
+                valeur: onglet.versions ? onglet.versions.versionServie : "inconnue"
             }
             LigneSimple {
                 objectName: "numeroSite"
                 width: parent.width
-                readonly property bool affiche: onglet.decision !== null
-                                                && onglet.decision.versionServie !== ""
-                visible: affiche
+                visible: onglet.versions ? onglet.versions.aUnNumeroSite : false
                 libelle: "Numéro du site"
-                valeur: affiche ? onglet.decision.versionServie : ""
+                valeur: onglet.versions ? onglet.versions.numeroSite : ""
             }
             Rectangle {
                 id: boiteMiseAJour
                 objectName: "boiteMiseAJour"
 
-                readonly property color teinte: onglet.decision !== null
-                                                && onglet.decision.verdict === "imposer"
+                readonly property color teinte: onglet.versions && onglet.versions.avisImpose
                                                 ? ThemeOrvalune.rougeErreur : ThemeOrvalune.ambreAlerte
 
-                readonly property bool presente: onglet.decision !== null
-                                                 && onglet.decision.motif !== ""
+                readonly property bool presente: onglet.versions ? onglet.versions.aUnAvis : false
 
                 width: parent.width
                 visible: presente
@@ -172,7 +157,7 @@ Item {
                     Texte {
                         objectName: "titreMiseAJour"
                         width: parent.width
-                        text: boiteMiseAJour.presente ? onglet.decision.titre : ""
+                        text: boiteMiseAJour.presente ? onglet.versions.titreAvis : ""
                         color: ThemeOrvalune.texteClair
                         font.bold: true
                         font.pixelSize: 15
@@ -181,7 +166,7 @@ Item {
                     Texte {
                         objectName: "motifMiseAJour"
                         width: parent.width
-                        text: boiteMiseAJour.presente ? onglet.decision.motif : ""
+                        text: boiteMiseAJour.presente ? onglet.versions.motifAvis : ""
                         color: ThemeOrvalune.texteClair
                         font.pixelSize: 13
                         wrapMode: Text.Wrap

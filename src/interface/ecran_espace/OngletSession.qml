@@ -3,15 +3,17 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 import Orvalune.EcranEspace
+import Orvalune.Noyau
 
 // "Ma session": the member's dashboard. A reload keeps the dashboard on screen until it ends.
 Item {
     id: onglet
 
-    // TableauDeBord of the last state answer, or null.
-    property var tableau
+    // An Affichage.Vue, chosen by the espace's state.
+    property int vue: Affichage.Attente
+    // The dashboard of the last state answer.
+    property tableauDeBord tableau
     property string devise: "EUR"
-    property bool chargement
     // A reload started by pulling the list has not ended yet.
     property bool rafraichissement
 
@@ -19,20 +21,18 @@ Item {
     signal recharger
     signal tirerPourActualiser
 
-    readonly property bool aTableau: tableau !== undefined && tableau !== null
-    readonly property string vue: aTableau ? "tableau" : chargement ? "attente" : "vide"
 
     BusyIndicator {
         objectName: "attente"
         anchors.centerIn: parent
-        visible: onglet.vue === "attente"
+        visible: onglet.vue === Affichage.Attente
         running: visible
     }
 
     Vide {
         objectName: "vide"
         anchors.fill: parent
-        visible: onglet.vue === "vide"
+        visible: onglet.vue === Affichage.Vide
         explication: "Le tableau de bord n’a pas pu être chargé."
         avecReessai: true
         onReessayer: onglet.recharger()
@@ -40,7 +40,7 @@ Item {
 
     Loader {
         anchors.fill: parent
-        active: onglet.aTableau
+        active: onglet.vue === Affichage.Contenu
         sourceComponent: tableauDeBord
     }
 
@@ -65,7 +65,7 @@ Item {
                 Column {
                     id: colonne
 
-                    readonly property var t: onglet.tableau
+                    readonly property tableauDeBord t: onglet.tableau
 
                     width: Math.min(defilement.width - 32, 720)
                     x: (defilement.width - width) / 2
@@ -89,6 +89,7 @@ Item {
                             Layout.preferredWidth: 1
                             libelle: "Aujourd’hui"
                             valeur: colonne.t.montantDuJour
+                            avecVariation: true
                             variation: colonne.t.duJour
                             devise: onglet.devise
                         }
@@ -99,6 +100,7 @@ Item {
                             Layout.preferredWidth: 1
                             libelle: "Depuis le début"
                             valeur: colonne.t.resultatDepuisDebut
+                            avecVariation: true
                             variation: colonne.t.performanceRelative
                             devise: onglet.devise
                         }
@@ -142,7 +144,7 @@ Item {
                     Repeater {
                         model: colonne.t.positions
                         LignePosition {
-                            required property var modelData
+                            required property positionAffichee modelData
                             required property int index
                             objectName: "position" + index
                             width: colonne.width

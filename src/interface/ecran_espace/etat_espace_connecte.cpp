@@ -1,9 +1,6 @@
 #include "etat_espace_connecte.h"
 
-#include "client_orvalune.h"
-#include "ouverture.h"
 #include "taches.h"
-#include "vers_qml.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -42,12 +39,6 @@ void ajouterLigne(QStringList &lignes, const QString &prefixe, const ResultatDe<
         lignes.append(prefixe + resultat.echec);
 }
 
-CarteBancaire lireCarte(const Json &reponse)
-{
-    const Json &carte = champ(reponse, "carte");
-    return CarteBancaire::depuisJson(carte.is_null() ? reponse : carte);
-}
-
 } // namespace
 
 EtatEspaceConnecte::EtatEspaceConnecte(QObject *parent)
@@ -56,22 +47,12 @@ EtatEspaceConnecte::EtatEspaceConnecte(QObject *parent)
 {
 }
 
-Ouverture *EtatEspaceConnecte::ouverture() const
+void EtatEspaceConnecte::setClient(ClientOrvalune *client)
 {
-    return qobject_cast<Ouverture *>(m_ouverture.data());
-}
-
-QObject *EtatEspaceConnecte::ouvertureObjet() const
-{
-    return m_ouverture.data();
-}
-
-void EtatEspaceConnecte::setOuverture(QObject *ouverture)
-{
-    if (m_ouverture == ouverture)
+    if (m_client == client)
         return;
-    m_ouverture = ouverture;
-    Q_EMIT ouvertureChange();
+    m_client = client;
+    Q_EMIT clientChange();
 }
 
 const QList<EtatEspaceConnecte::DescriptionOnglet> &EtatEspaceConnecte::descriptionsOnglets()
@@ -110,6 +91,28 @@ QString EtatEspaceConnecte::devise() const
     return m_profil ? m_profil->deviseAffichage() : QStringLiteral("EUR");
 }
 
+QString EtatEspaceConnecte::piecesProfil() const
+{
+    if (!m_profil)
+        return {};
+    return orvalune::piecesProfil(m_profil->age(), m_pouvoirs.role(), m_pouvoirs.offre());
+}
+
+Affichage::Vue EtatEspaceConnecte::vueSession() const
+{
+    return choisirVue(m_chargement, m_tableau.has_value(), true);
+}
+
+Affichage::Vue EtatEspaceConnecte::vueMarche() const
+{
+    return choisirVue(m_chargement, m_marcheRecu, m_instruments->rowCount() > 0);
+}
+
+Affichage::Vue EtatEspaceConnecte::vueCarte() const
+{
+    return choisirVue(m_chargement, m_carte.has_value(), true);
+}
+
 int EtatEspaceConnecte::actualiser()
 {
     const int numero = ++m_numeroChargement;
@@ -136,8 +139,7 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
     Q_EMIT change();
 
     try {
-        const Ouverture *controleur = ouverture();
-        ClientOrvalune *client = controleur ? controleur->client() : nullptr;
+        ClientOrvalune *client = m_client.data();
         // All three are in flight before the first wait.
         auto etat = client ? sansPropager(client->etat()) : aucunClient();
         auto marche =
@@ -157,7 +159,7 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         std::optional<QList<Instrument>> instruments = std::move(resultatMarche.reponse);
         std::optional<CarteBancaire> carteLue;
         if (const Json *objet = objetDe(resultatCarte))
-            carteLue = lireCarte(*objet);
+            carteLue = CarteBancaire::depuisReponse(*objet);
 
         QStringList lignes;
         ajouterLigne(lignes, QStringLiteral("Ma session : "), resultatEtat);
@@ -190,8 +192,8 @@ void EtatEspaceConnecte::appliquer(std::optional<Json> etat,
     m_etat = std::move(etat);
     if (m_etat) {
         m_tableau = TableauDeBord::depuisEtat(*m_etat);
-        m_profil = Profil::depuisJson(carteDe(champ(*m_etat, "profil")));
-        m_pouvoirs = Pouvoirs::depuisJson(champ(*m_etat, "pouvoirs"));
+        m_profil = Profil::depuisEtat(*m_etat);
+        m_pouvoirs = Pouvoirs::depuisEtat(*m_etat);
     } else {
         m_tableau.reset();
         m_profil.reset();
@@ -203,26 +205,6 @@ void EtatEspaceConnecte::appliquer(std::optional<Json> etat,
     m_erreur = lignes.isEmpty() ? std::nullopt : std::optional(lignes.join(QLatin1Char('\n')));
     m_chargement = false;
     Q_EMIT change();
-}
-
-QVariant EtatEspaceConnecte::tableauQml() const
-{
-    return versQml(m_tableau);
-}
-
-QVariant EtatEspaceConnecte::profilQml() const
-{
-    return versQml(m_profil);
-}
-
-QVariant EtatEspaceConnecte::pouvoirsQml() const
-{
-    return QVariant::fromValue(m_pouvoirs);
-}
-
-QVariant EtatEspaceConnecte::carteQml() const
-{
-    return versQml(m_carte);
 }
 
 } // namespace orvalune

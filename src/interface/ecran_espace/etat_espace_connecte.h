@@ -5,10 +5,12 @@
 // state, the market and the card at once and applies the three results together once the last
 // has ended; the screen's QML only shows what this object holds.
 
+#include "client_orvalune.h"
 #include "json.h"
 #include "modele_instruments.h"
 #include "modeles.h"
 #include "tableau_de_bord.h"
+#include "textes_espace.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -21,14 +23,12 @@
 
 namespace orvalune {
 
-class Ouverture;
-
 class EtatEspaceConnecte : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // The opening controller (an Ouverture): the way to the API client.
-    Q_PROPERTY(QObject *ouverture READ ouvertureObjet WRITE setOuverture NOTIFY ouvertureChange)
+    // The API client the loads go through; without one a load ends at once with nothing.
+    Q_PROPERTY(orvalune::ClientOrvalune *client READ client WRITE setClient NOTIFY clientChange)
     // The tab shown, an Onglet; out-of-range values stop at the first or last tab.
     Q_PROPERTY(int onglet READ onglet WRITE setOnglet NOTIFY ongletChange)
     // The tab bar, in the order of Onglet: one map {onglet, texte, icone} per tab.
@@ -36,19 +36,25 @@ class EtatEspaceConnecte : public QObject
     Q_PROPERTY(bool chargement READ chargement NOTIFY change)
     // The banner's lines; empty when there is no banner.
     Q_PROPERTY(QString erreur READ erreurQml NOTIFY change)
-    // The dashboard of the last state answer; null without one.
-    Q_PROPERTY(QVariant tableau READ tableauQml NOTIFY change)
-    // Profil, or null without a state answer or without a readable profile.
-    Q_PROPERTY(QVariant profil READ profilQml NOTIFY change)
-    // Pouvoirs: every right false before the first state answer.
-    Q_PROPERTY(QVariant pouvoirs READ pouvoirsQml NOTIFY change)
+    // The dashboard of the last state answer; not `present` without one.
+    Q_PROPERTY(orvalune::TableauDeBord tableau READ tableauQml NOTIFY change)
+    // Not `present` without a state answer or without a readable profile.
+    Q_PROPERTY(orvalune::Profil profil READ profilQml NOTIFY change)
+    // Every right false before the first state answer.
+    Q_PROPERTY(orvalune::Pouvoirs pouvoirs READ pouvoirs NOTIFY change)
+    // The profile header's second line: age, role and offer, those present.
+    Q_PROPERTY(QString piecesProfil READ piecesProfil NOTIFY change)
     // The profile's display currency, "EUR" without a profile.
     Q_PROPERTY(QString devise READ devise NOTIFY change)
     // True when the last load gave a market answer, even one without instruments.
     Q_PROPERTY(bool marcheRecu READ marcheRecu NOTIFY change)
     Q_PROPERTY(orvalune::ModeleInstruments *instruments READ modeleInstruments CONSTANT)
-    // CarteBancaire, or null.
-    Q_PROPERTY(QVariant carte READ carteQml NOTIFY change)
+    // Not `present` without a card answer.
+    Q_PROPERTY(orvalune::CarteBancaire carte READ carteQml NOTIFY change)
+    // What each tab with an answer of its own shows.
+    Q_PROPERTY(orvalune::Affichage::Vue vueSession READ vueSession NOTIFY change)
+    Q_PROPERTY(orvalune::Affichage::Vue vueMarche READ vueMarche NOTIFY change)
+    Q_PROPERTY(orvalune::Affichage::Vue vueCarte READ vueCarte NOTIFY change)
     // True from a pull-to-refresh until the load that it started has ended.
     Q_PROPERTY(bool rafraichissement READ rafraichissement NOTIFY rafraichissementChange)
 public:
@@ -68,9 +74,8 @@ public:
 
     explicit EtatEspaceConnecte(QObject *parent = nullptr);
 
-    [[nodiscard]] Ouverture *ouverture() const;
-    [[nodiscard]] QObject *ouvertureObjet() const;
-    void setOuverture(QObject *ouverture);
+    [[nodiscard]] ClientOrvalune *client() const { return m_client.data(); }
+    void setClient(ClientOrvalune *client);
 
     [[nodiscard]] int onglet() const { return m_onglet; }
     void setOnglet(int onglet);
@@ -82,6 +87,10 @@ public:
     [[nodiscard]] const std::optional<Profil> &profil() const { return m_profil; }
     [[nodiscard]] const Pouvoirs &pouvoirs() const { return m_pouvoirs; }
     [[nodiscard]] QString devise() const;
+    [[nodiscard]] QString piecesProfil() const;
+    [[nodiscard]] Affichage::Vue vueSession() const;
+    [[nodiscard]] Affichage::Vue vueMarche() const;
+    [[nodiscard]] Affichage::Vue vueCarte() const;
     [[nodiscard]] bool marcheRecu() const { return m_marcheRecu; }
     [[nodiscard]] ModeleInstruments *modeleInstruments() const { return m_instruments; }
     [[nodiscard]] const std::optional<CarteBancaire> &carte() const { return m_carte; }
@@ -95,7 +104,7 @@ public:
     Q_INVOKABLE void tirerPourActualiser();
 
 Q_SIGNALS:
-    void ouvertureChange();
+    void clientChange();
     void ongletChange();
     // One signal per change of the loaded answers, the banner or the loading flag.
     void change();
@@ -109,12 +118,11 @@ private:
                    std::optional<CarteBancaire> carte, QStringList lignes);
 
     [[nodiscard]] QString erreurQml() const { return m_erreur.value_or(QString()); }
-    [[nodiscard]] QVariant tableauQml() const;
-    [[nodiscard]] QVariant profilQml() const;
-    [[nodiscard]] QVariant pouvoirsQml() const;
-    [[nodiscard]] QVariant carteQml() const;
+    [[nodiscard]] TableauDeBord tableauQml() const { return m_tableau.value_or(TableauDeBord()); }
+    [[nodiscard]] Profil profilQml() const { return m_profil.value_or(Profil()); }
+    [[nodiscard]] CarteBancaire carteQml() const { return m_carte.value_or(CarteBancaire()); }
 
-    QPointer<QObject> m_ouverture;
+    QPointer<ClientOrvalune> m_client;
     int m_onglet = 0;
     bool m_chargement = true;
     std::optional<QString> m_erreur;

@@ -3,20 +3,8 @@
 #include "configuration.h"
 #include "formatage.h"
 #include "modeles.h"
-#include "textes_espace.h"
 
 namespace orvalune {
-
-namespace {
-
-std::optional<QString> texteOuRien(const QVariant &valeur)
-{
-    if (!valeur.isValid() || valeur.isNull())
-        return std::nullopt;
-    return valeur.toString();
-}
-
-} // namespace
 
 QString Format::montant(const QString &devise, double valeur) const
 {
@@ -43,17 +31,19 @@ QString Format::texteFractionDuMillion(double fraction) const
     return orvalune::texteFractionDuMillion(fraction);
 }
 
-QString Format::piecesProfil(const QVariant &age, const QVariant &role, const QVariant &offre) const
+Affichage::Sens Format::sens(bool avecValeur, double valeur) const
 {
-    std::optional<qint64> annees;
-    if (age.isValid() && !age.isNull())
-        annees = age.toLongLong();
-    return orvalune::piecesProfil(annees, texteOuRien(role), texteOuRien(offre));
+    return sensDuResultat(avecValeur ? std::optional(valeur) : std::nullopt);
 }
 
-QString Format::initiale(const QString &nom) const
+QString Format::numeroCarte(const CarteBancaire &carte) const
 {
-    return initialeDe(nom);
+    return numeroCarteAffiche(carte.numeroMasque());
+}
+
+QString Format::titulaireCarte(const CarteBancaire &carte) const
+{
+    return titulaireAffiche(carte.titulaire());
 }
 
 QString Format::versionApplication()

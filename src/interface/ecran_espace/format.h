@@ -3,9 +3,11 @@
 // The connected espace's number texts, for QML. A thin door: the rules live in formatage.h and
 // textes_espace.h, where they are tested.
 
+#include "modeles.h"
+#include "textes_espace.h"
+
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <QtQmlIntegration>
 
 namespace orvalune {
@@ -25,11 +27,11 @@ public:
     Q_INVOKABLE QString texteFixe(double valeur, int decimales) const;
     Q_INVOKABLE QString ligneVariation(double fraction) const;
     Q_INVOKABLE QString texteFractionDuMillion(double fraction) const;
-    // Null or undefined arguments are pieces that are absent.
-    Q_INVOKABLE QString piecesProfil(const QVariant &age, const QVariant &role,
-                                     const QVariant &offre) const;
-    // First letter of the trimmed name in capitals, "?" for an empty name.
-    Q_INVOKABLE QString initiale(const QString &nom) const;
+    // The colour of a result: Neutre without a value (`avecValeur` false).
+    Q_INVOKABLE orvalune::Affichage::Sens sens(bool avecValeur, double valeur) const;
+    // The card face's number and holder, with their stand-ins.
+    Q_INVOKABLE QString numeroCarte(const orvalune::CarteBancaire &carte) const;
+    Q_INVOKABLE QString titulaireCarte(const orvalune::CarteBancaire &carte) const;
 
     [[nodiscard]] static QString versionApplication();
 };

@@ -4,9 +4,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
-#include <cmath>
-
 namespace orvalune {
 
 namespace {
@@ -33,26 +30,9 @@ QString ligneVariationPourcent(double pourcent)
     return lignePourcent(pourcent);
 }
 
-double fractionDuMillion(double capitaux, double capitalMax)
-{
-    if (!(capitalMax > 0))
-        return 0;
-    const double fraction = capitaux / capitalMax;
-    // NaN (a NaN capital) compares false both ways: treat it as no progress.
-    if (!(fraction > 0))
-        return 0;
-    return std::min(fraction, 1.0);
-}
-
 QString texteFractionDuMillion(double fraction)
 {
     return texteFixe(fraction * 100, 1) + QStringLiteral(" %");
-}
-
-QString texteParts(double quantite)
-{
-    const QString pluriel = std::fabs(quantite) > 1 ? QStringLiteral("s") : QString();
-    return orvalune::quantite(quantite) + QStringLiteral(" part") + pluriel;
 }
 
 QString detailInstrument(const QString &symbole, const std::optional<QString> &secteur)
@@ -73,6 +53,33 @@ QString piecesProfil(std::optional<qint64> age, const std::optional<QString> &ro
     if (offre)
         pieces << *offre;
     return pieces.join(separateur);
+}
+
+QString numeroCarteAffiche(const std::optional<QString> &numeroMasque)
+{
+    return numeroMasque.value_or(
+        QStringLiteral("\u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022 "
+                       "\u2022\u2022\u2022\u2022 \u2022\u2022\u2022\u2022"));
+}
+
+QString titulaireAffiche(const std::optional<QString> &titulaire)
+{
+    return titulaire ? titulaire->toUpper() : QStringLiteral("\u2014");
+}
+
+Affichage::Sens sensDuResultat(std::optional<double> valeur)
+{
+    if (!valeur)
+        return Affichage::Sens::Neutre;
+    // NaN is not "zero or more": it reads as a loss, as it always has on screen.
+    return *valeur >= 0 ? Affichage::Sens::Gain : Affichage::Sens::Perte;
+}
+
+Affichage::Vue choisirVue(bool chargement, bool reponseRecue, bool aDuContenu)
+{
+    if (chargement && !reponseRecue)
+        return Affichage::Vue::Attente;
+    return reponseRecue && aDuContenu ? Affichage::Vue::Contenu : Affichage::Vue::Vide;
 }
 
 } // namespace orvalune

@@ -4,7 +4,11 @@
 // Pure functions: the tabs call them through the `Format` singleton and the tests call them
 // directly.
 
+#include "tableau_de_bord.h"
+
+#include <QObject>
 #include <QString>
+#include <QtQmlIntegration>
 
 #include <optional>
 
@@ -14,17 +18,40 @@ namespace orvalune {
 [[nodiscard]] QString ligneVariation(double fraction);
 // "+2.35 %" for 2.345: a change that the server already gives in percent.
 [[nodiscard]] QString ligneVariationPourcent(double pourcent);
-// The share of the capital target reached, limited to 0..1; 0 without a target above zero.
-[[nodiscard]] double fractionDuMillion(double capitaux, double capitalMax);
 // "37.6 %" for the fraction 0.3756.
 [[nodiscard]] QString texteFractionDuMillion(double fraction);
-// "1 part", "1.50 parts", "-2 parts".
-[[nodiscard]] QString texteParts(double quantite);
 // "AIR · Industrie", or the symbol alone without a sector.
 [[nodiscard]] QString detailInstrument(const QString &symbole,
                                        const std::optional<QString> &secteur);
 // "12 ans · enfant · famille": the pieces that are present, in that order; empty without any.
 [[nodiscard]] QString piecesProfil(std::optional<qint64> age, const std::optional<QString> &role,
                                    const std::optional<QString> &offre);
+
+// The card face: the masked number, or four groups of four bullets when the server gave none.
+[[nodiscard]] QString numeroCarteAffiche(const std::optional<QString> &numeroMasque);
+// The holder in capitals, or "—" when the server gave none.
+[[nodiscard]] QString titulaireAffiche(const std::optional<QString> &titulaire);
+
+// The choices QML names (`Affichage.Gain`, `Affichage.Contenu`) and binds to colours and views.
+class Affichage
+{
+    Q_GADGET
+    QML_ELEMENT
+    QML_UNCREATABLE("Only its enumerators are of use.")
+public:
+    // The colour a result takes from its sign.
+    enum class Sens { Neutre, Gain, Perte };
+    Q_ENUM(Sens)
+    // What a tab with an answer of its own shows.
+    enum class Vue { Attente, Vide, Contenu };
+    Q_ENUM(Vue)
+};
+
+// None without a value; a gain from zero up, a loss below.
+[[nodiscard]] Affichage::Sens sensDuResultat(std::optional<double> valeur);
+
+// A progress indicator while the tab's first answer is awaited; its content when an answer with
+// something to show is held (kept on screen during a reload); otherwise its failure view.
+[[nodiscard]] Affichage::Vue choisirVue(bool chargement, bool reponseRecue, bool aDuContenu);
 
 } // namespace orvalune

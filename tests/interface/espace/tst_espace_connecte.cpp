@@ -4,7 +4,6 @@
 
 #include "client_orvalune.h"
 #include "etat_espace_connecte.h"
-#include "ouverture.h"
 #include "serveur_test.h"
 
 #include <QMetaEnum>
@@ -114,7 +113,7 @@ ServeurTest::Generateur retenuLaPremiereFois(std::shared_ptr<Porte> porte, QByte
     };
 }
 
-// A client and controller on the test server, and the espace's state on them.
+// A client on the test server, and the espace's state on it.
 struct Banc
 {
     Banc()
@@ -124,9 +123,8 @@ struct Banc
         configuration.autoritesSupplementaires = ServeurTest::autorite();
         configuration.dossierDonnees = dossier.path();
         client = std::make_unique<ClientOrvalune>(configuration);
-        ouverture = std::make_unique<Ouverture>(client.get());
         espace = std::make_unique<EtatEspaceConnecte>();
-        espace->setOuverture(ouverture.get());
+        espace->setClient(client.get());
     }
 
     void repondreATout(const QByteArray &etat, const QByteArray &marche, const QByteArray &carte)
@@ -147,7 +145,6 @@ struct Banc
     ServeurTest serveur;
     QTemporaryDir dossier;
     std::unique_ptr<ClientOrvalune> client;
-    std::unique_ptr<Ouverture> ouverture;
     std::unique_ptr<EtatEspaceConnecte> espace;
 };
 
@@ -170,7 +167,7 @@ private Q_SLOTS:
     void rechargementGardeLesDonnees();
     void leDernierAFinirDecide();
     void ecranDisparu();
-    void sansControleur();
+    void sansClient();
 };
 
 void TstEspaceConnecte::etatInitial()
@@ -464,9 +461,9 @@ void TstEspaceConnecte::ecranDisparu()
     banc.serveur.repondre("GET", "/api/marche", retenu(porte, Reponse::json(marcheComplet)));
     banc.serveur.repondre("GET", "/api/carte", retenu(porte, Reponse::json(carteComplete)));
 
-    // A second screen on the same controller stays alive to show that the client carries on.
+    // A second screen on the same client stays alive to show that the client carries on.
     EtatEspaceConnecte temoin;
-    temoin.setOuverture(banc.ouverture.get());
+    temoin.setClient(banc.client.get());
 
     banc.espace->actualiser();
     QVERIFY(banc.serveur.attendreRequetes(3));
@@ -482,7 +479,7 @@ void TstEspaceConnecte::ecranDisparu()
     QCOMPARE(temoin.profil()->prenom(), QStringLiteral("Camille"));
 }
 
-void TstEspaceConnecte::sansControleur()
+void TstEspaceConnecte::sansClient()
 {
     EtatEspaceConnecte espace;
     QSignalSpy fini(&espace, &EtatEspaceConnecte::chargementFini);

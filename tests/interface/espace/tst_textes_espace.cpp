@@ -1,6 +1,7 @@
 // The figures and texts that the connected espace derives from the server's answers: the
 // dashboard read from the state answer, the variation and progress lines, the position and
-// instrument rows.
+// instrument rows, the card face, the colours by sign, each tab's choice of view and the profile's
+// version rows.
 
 #include "formatage.h"
 #include "json.h"
@@ -8,6 +9,9 @@
 #include "modele_instruments.h"
 #include "tableau_de_bord.h"
 #include "textes_espace.h"
+#include "vue_ouverture.h"
+
+#include <limits>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -61,6 +65,14 @@ private Q_SLOTS:
     void nombreDeLignes();
     void actualisation_data();
     void actualisation();
+    void carteAffichee_data();
+    void carteAffichee();
+    void sensDuResultat_data();
+    void sensDuResultat();
+    void choixDeVue_data();
+    void choixDeVue();
+    void versionsDuSite_data();
+    void versionsDuSite();
 };
 
 void TstTextesEspace::tableauSansBord()
@@ -373,6 +385,134 @@ void TstTextesEspace::actualisation()
     QVERIFY(modele.instruments() == instruments(apres));
     QCOMPARE(modele.index(modele.rowCount() - 1).data(ModeleInstruments::RolePrix).toString(),
              QString::number(instruments(apres).constLast().prix(), 'f', 2));
+void TstTextesEspace::carteAffichee_data()
+{
+    QTest::addColumn<QByteArray>("reponse");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("titulaire");
+
+    QTest::addRow("complète")
+        << QByteArray(
+               R"({"carte": {"numero_masque": "**** **** **** 4821", "titulaire": "camille martin"}})")
+        << QStringLiteral("**** **** **** 4821") << QStringLiteral("CAMILLE MARTIN");
+    QTest::addRow("sans champs") << QByteArray(R"({"carte": {}})")
+                                 << QStringLiteral("•••• •••• •••• ••••") << QStringLiteral("—");
+    QTest::addRow("titulaire blanc")
+        << QByteArray(R"({"carte": {"titulaire": "  "}})") << QStringLiteral("•••• •••• •••• ••••")
+        << QStringLiteral("—");
+    QTest::addRow("majuscules complètes")
+        << QByteArray(R"({"carte": {"titulaire": "straße"}})")
+        << QStringLiteral("•••• •••• •••• ••••") << QStringLiteral("STRASSE");
+}
+
+void TstTextesEspace::carteAffichee()
+{
+    QFETCH(QByteArray, reponse);
+    const CarteBancaire carte = CarteBancaire::depuisReponse(lire(reponse.constData()));
+    QTEST(numeroCarteAffiche(carte.numeroMasque()), "numero");
+    QTEST(titulaireAffiche(carte.titulaire()), "titulaire");
+}
+
+void TstTextesEspace::sensDuResultat_data()
+{
+    QTest::addColumn<bool>("avecValeur");
+    QTest::addColumn<double>("valeur");
+    QTest::addColumn<Affichage::Sens>("sens");
+
+    QTest::addRow("sans valeur") << false << 0.0 << Affichage::Sens::Neutre;
+    QTest::addRow("zéro") << true << 0.0 << Affichage::Sens::Gain;
+    QTest::addRow("zéro négatif") << true << -0.0 << Affichage::Sens::Gain;
+    QTest::addRow("hausse") << true << 0.012 << Affichage::Sens::Gain;
+    QTest::addRow("baisse") << true << -0.0123 << Affichage::Sens::Perte;
+    QTest::addRow("NaN") << true << std::numeric_limits<double>::quiet_NaN()
+                         << Affichage::Sens::Perte;
+}
+
+void TstTextesEspace::sensDuResultat()
+{
+    QFETCH(bool, avecValeur);
+    QFETCH(double, valeur);
+    QTEST(orvalune::sensDuResultat(avecValeur ? std::optional(valeur) : std::nullopt), "sens");
+}
+
+void TstTextesEspace::choixDeVue_data()
+{
+    QTest::addColumn<bool>("chargement");
+    QTest::addColumn<bool>("reponseRecue");
+    QTest::addColumn<bool>("aDuContenu");
+    QTest::addColumn<Affichage::Vue>("vue");
+
+    using Vue = Affichage::Vue;
+    QTest::addRow("premier chargement") << true << false << false << Vue::Attente;
+    QTest::addRow("échec") << false << false << false << Vue::Vide;
+    QTest::addRow("réponse") << false << true << true << Vue::Contenu;
+    QTest::addRow("rechargement: la réponse reste") << true << true << true << Vue::Contenu;
+    QTest::addRow("marché sans instruments") << false << true << false << Vue::Vide;
+    QTest::addRow("marché sans instruments, rechargement") << true << true << false << Vue::Vide;
+}
+
+void TstTextesEspace::choixDeVue()
+{
+    QFETCH(bool, chargement);
+    QFETCH(bool, reponseRecue);
+    QFETCH(bool, aDuContenu);
+    QTEST(choisirVue(chargement, reponseRecue, aDuContenu), "vue");
+}
+
+void TstTextesEspace::versionsDuSite_data()
+{
+    QTest::addColumn<QByteArray>("politique");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("versionServie");
+    QTest::addColumn<QString>("numeroSite");
+    QTest::addColumn<QString>("titre");
+    QTest::addColumn<QString>("motif");
+    QTest::addColumn<bool>("impose");
+
+    // An empty policy: no decision at all (a failed version check); an empty text: none.
+    QTest::addRow("sans vérification") << QByteArray() << QString() << QStringLiteral("inconnue")
+                                       << QString() << QString() << QString() << false;
+    QTest::addRow("à jour, sans motif")
+        << QByteArray(R"({"version": "4.0.1", "mise_a_jour": {"nature": "aucune"}})")
+        << QStringLiteral("4.0.1") << QStringLiteral("4.0.1") << QStringLiteral("4.0.1")
+        << QString() << QString() << false;
+    QTest::addRow("proposée") << QByteArray(
+                                     R"({"version": "4.1.0", "mise_a_jour": {"nature": "fonction",
+                          "motif": "Nouvel écran"}})")
+                              << QString() << QStringLiteral("inconnue") << QStringLiteral("4.1.0")
+                              << QStringLiteral("Mise à jour disponible")
+                              << QStringLiteral("Nouvel écran") << false;
+    QTest::addRow("imposée") << QByteArray(R"({"version_minimale_securite": "9.0.0",
+                          "version_minimale_securite_motif": {"motif": "Faille"}})")
+                             << QStringLiteral("9.0.0") << QStringLiteral("9.0.0") << QString()
+                             << QStringLiteral("Mise à jour nécessaire") << QStringLiteral("Faille")
+                             << true;
+}
+
+void TstTextesEspace::versionsDuSite()
+{
+    QFETCH(QByteArray, politique);
+    QFETCH(QString, reference);
+    QFETCH(QString, numeroSite);
+    QFETCH(QString, motif);
+
+    std::optional<DecisionMiseAJour> decision;
+    if (!politique.isEmpty())
+        decision = deciderMiseAJour(lire(politique.constData()), QStringLiteral("4.0.1"));
+    const EtatPartage etat = EtatOuverture::initial()->copier(
+        {.miseAJour = decision,
+         .referenceServie = reference.isEmpty() ? std::nullopt : std::optional(reference)});
+
+    const VersionsDuSite versions = VersionsDuSite::depuisEtat(etat.get());
+    QTEST(versions.versionServie, "versionServie");
+    QCOMPARE(versions.aUnNumeroSite, !numeroSite.isEmpty());
+    QCOMPARE(versions.numeroSite, numeroSite);
+    QCOMPARE(versions.aUnAvis, !motif.isEmpty());
+    QTEST(versions.titreAvis, "titre");
+    QCOMPARE(versions.motifAvis, motif);
+    QTEST(versions.avisImpose, "impose");
+    // No opening state at all reads as a failed version check.
+    QCOMPARE(VersionsDuSite::depuisEtat(nullptr).versionServie, QStringLiteral("inconnue"));
 }
 
 QTEST_GUILESS_MAIN(TstTextesEspace)

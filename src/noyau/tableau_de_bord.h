@@ -10,12 +10,16 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
-#include <QVariant>
 #include <QVariantList>
 
 #include <optional>
 
 namespace orvalune {
+
+// The share of the capital target reached, limited to 0..1; 0 without a target above zero.
+[[nodiscard]] double fractionDuMillion(double capitaux, double capitalMax);
+// "1 part", "1.50 parts", "-2 parts".
+[[nodiscard]] QString texteParts(double quantite);
 
 class PositionAffichee
 {
@@ -26,8 +30,9 @@ class PositionAffichee
     // "AIR · 1.50 parts".
     Q_PROPERTY(QString detail READ detail CONSTANT)
     Q_PROPERTY(double valeur READ valeur CONSTANT)
-    // Null when the server gave no unrealised gain.
-    Q_PROPERTY(QVariant plusValueLatente READ plusValueLatenteQml CONSTANT)
+    // False when the server gave no unrealised gain; `plusValueLatente` then reads 0.
+    Q_PROPERTY(bool aUnePlusValue READ aUnePlusValue CONSTANT)
+    Q_PROPERTY(double plusValueLatente READ plusValueLatenteQml CONSTANT)
 public:
     PositionAffichee() = default;
     [[nodiscard]] static PositionAffichee depuisJson(const Json &position);
@@ -38,9 +43,10 @@ public:
     [[nodiscard]] QString detail() const;
     [[nodiscard]] double valeur() const { return m_valeur; }
     [[nodiscard]] std::optional<double> plusValueLatente() const { return m_plusValueLatente; }
+    [[nodiscard]] bool aUnePlusValue() const { return m_plusValueLatente.has_value(); }
 
 private:
-    [[nodiscard]] QVariant plusValueLatenteQml() const;
+    [[nodiscard]] double plusValueLatenteQml() const { return m_plusValueLatente.value_or(0); }
 
     QString m_titre;
     QString m_symbole;
@@ -52,6 +58,8 @@ private:
 class TableauDeBord
 {
     Q_GADGET
+    // False for the dashboard of no state answer (a default-constructed one).
+    Q_PROPERTY(bool present READ present CONSTANT)
     Q_PROPERTY(double capitaux READ capitaux CONSTANT)
     Q_PROPERTY(double duJour READ duJour CONSTANT)
     Q_PROPERTY(double montantDuJour READ montantDuJour CONSTANT)
@@ -71,6 +79,8 @@ public:
     // Takes the whole state answer and reads its "bord".
     [[nodiscard]] static TableauDeBord depuisEtat(const Json &etat);
 
+    [[nodiscard]] bool present() const { return m_present; }
+
     [[nodiscard]] double capitaux() const { return m_capitaux; }
     [[nodiscard]] double capitalDepart() const { return m_capitalDepart; }
     [[nodiscard]] double duJour() const { return m_duJour; }
@@ -89,6 +99,7 @@ public:
 private:
     [[nodiscard]] QVariantList positionsQml() const;
 
+    bool m_present = false;
     double m_capitaux = 0;
     double m_capitalDepart = 0;
     double m_duJour = 0;

@@ -1,8 +1,11 @@
 #include "tableau_de_bord.h"
 
+#include "formatage.h"
 #include "modeles.h"
-#include "textes_espace.h"
 #include "vers_qml.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace orvalune {
 
@@ -11,6 +14,23 @@ namespace {
 const QString tiretCadratin = QStringLiteral("\u2014");
 
 } // namespace
+
+double fractionDuMillion(double capitaux, double capitalMax)
+{
+    if (!(capitalMax > 0))
+        return 0;
+    const double fraction = capitaux / capitalMax;
+    // NaN (a NaN capital) compares false both ways: treat it as no progress.
+    if (!(fraction > 0))
+        return 0;
+    return std::min(fraction, 1.0);
+}
+
+QString texteParts(double quantite)
+{
+    const QString pluriel = std::fabs(quantite) > 1 ? QStringLiteral("s") : QString();
+    return orvalune::quantite(quantite) + QStringLiteral(" part") + pluriel;
+}
 
 PositionAffichee PositionAffichee::depuisJson(const Json &position)
 {
@@ -30,15 +50,11 @@ QString PositionAffichee::detail() const
     return m_symbole + QStringLiteral(" \u00B7 ") + texteParts(m_quantite);
 }
 
-QVariant PositionAffichee::plusValueLatenteQml() const
-{
-    return versQml(m_plusValueLatente);
-}
-
 TableauDeBord TableauDeBord::depuisEtat(const Json &etat)
 {
     const Json &bord = carteDe(champ(etat, "bord"));
     TableauDeBord lu;
+    lu.m_present = true;
     lu.m_capitaux = decimal(champ(bord, "capitaux"));
     lu.m_capitalDepart = decimal(champ(bord, "capital_depart"));
     lu.m_duJour = decimal(champ(bord, "du_jour"));
