@@ -385,6 +385,8 @@ void TstTextesEspace::actualisation()
     QVERIFY(modele.instruments() == instruments(apres));
     QCOMPARE(modele.index(modele.rowCount() - 1).data(ModeleInstruments::RolePrix).toString(),
              QString::number(instruments(apres).constLast().prix(), 'f', 2));
+}
+
 void TstTextesEspace::carteAffichee_data()
 {
     QTest::addColumn<QByteArray>("reponse");
