@@ -343,7 +343,7 @@ QList<TypeDeCompte> TypeDeCompte::listeDepuisJson(const Json &reponse)
 
 std::optional<Espace> Espace::depuisJson(const Json &reponse)
 {
-    const Json objet = carteDe(champ(reponse, "espace"));
+    const Json &objet = carteDe(champ(reponse, "espace"));
     if (!texte(champ(objet, "id")))
         return std::nullopt;
     Espace espace;
@@ -430,7 +430,7 @@ std::optional<Profil> Profil::depuisEtat(const Json &etat)
 
 Pouvoirs Pouvoirs::depuisJson(const Json &valeur)
 {
-    const Json objet = carteDe(valeur);
+    const Json &objet = carteDe(valeur);
     Pouvoirs pouvoirs;
     pouvoirs.m_administrateur = booleen(champ(objet, "administrateur"));
     pouvoirs.m_pouvoirsBancaires = booleen(champ(objet, "pouvoirs_bancaires"));
@@ -485,7 +485,7 @@ QVariant Instrument::secteurQml() const
 
 CarteBancaire CarteBancaire::depuisJson(const Json &valeur)
 {
-    const Json objet = carteDe(valeur);
+    const Json &objet = carteDe(valeur);
     CarteBancaire carte;
     carte.m_present = true;
     carte.m_numeroMasque = premierTexte(objet, {"numero_masque", "masque", "numero"});
