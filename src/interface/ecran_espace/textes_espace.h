@@ -36,8 +36,6 @@ namespace orvalune {
 class Affichage
 {
     Q_GADGET
-    QML_ELEMENT
-    QML_UNCREATABLE("Only its enumerators are of use.")
 public:
     // The colour a result takes from its sign.
     enum class Sens { Neutre, Gain, Perte };
@@ -46,6 +44,14 @@ public:
     enum class Vue { Attente, Vide, Contenu };
     Q_ENUM(Vue)
 };
+
+// Named `Affichage` in QML through a namespace lent the gadget's meta-object: a gadget registered
+// under a capitalised name would be taken for a value type, which QML wants lowercase.
+namespace AffichageEnQml {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(Affichage)
+QML_NAMESPACE_EXTENDED(orvalune::Affichage)
+} // namespace AffichageEnQml
 
 // None without a value; a gain from zero up, a loss below.
 [[nodiscard]] Affichage::Sens sensDuResultat(std::optional<double> valeur);

@@ -18,14 +18,14 @@ struct OuvertureEnQml
     QML_UNCREATABLE("The application root creates the controller.")
 };
 
-// The opening steps, which the routing names: `Etape.ChoixMembre`.
-struct EtapeEnQml
-{
-    Q_GADGET
-    QML_FOREIGN(orvalune::EtapesOuverture)
-    QML_NAMED_ELEMENT(Etape)
-    QML_UNCREATABLE("Only its enumerators are of use.")
-};
+// The opening steps, which the routing names: `Etape.ChoixMembre`. A namespace lent the enum's
+// meta-object: a gadget registered under a capitalised name would be taken for a value type,
+// which QML wants lowercase.
+namespace EtapeEnQml {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(Etape)
+QML_NAMESPACE_EXTENDED(orvalune::EtapesOuverture)
+} // namespace EtapeEnQml
 
 // The opening's records, as typed properties of the screens (`property membre membreChoisi`).
 struct TypeDeCompteEnQml
