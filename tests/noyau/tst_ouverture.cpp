@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -542,7 +543,10 @@ private Q_SLOTS:
         QVERIFY(banc.serveur.attendreRequetes(3));
         banc.client->fermer();
         banc.ouverture.reset();
-        QTest::qWait(500);
+        // The aborted request ends and the operation resumes with the controller gone: wait until
+        // its reply is gone too, and its deferred deletion done.
+        QTRY_VERIFY_WITH_TIMEOUT(banc.client->findChildren<QNetworkReply *>().isEmpty(), 10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         banc.client.reset();
     }
 };
