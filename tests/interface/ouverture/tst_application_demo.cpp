@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,9 +94,11 @@ private Q_SLOTS:
         QCOMPARE(valeur(pilote, u"pieces"_s, "text").toString(), u"12 ans · enfant"_s);
 
         // A refresh reloads the three resources and keeps the tab.
+        // Waited for by its end signal: the loading state may come and go between two polls.
+        QSignalSpy fini(etat, SIGNAL(chargementFini(int)));
         QVERIFY(pilote.cliquer(u"actualiser"_s));
-        QTRY_VERIFY(etat->property("chargement").toBool());
-        QTRY_VERIFY(!etat->property("chargement").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(fini.count(), 1, 30000);
+        QVERIFY(!etat->property("chargement").toBool());
         QCOMPARE(etat->property("erreur").toString(), QString());
         QCOMPARE(etat->property("onglet").toInt(), 3);
 
