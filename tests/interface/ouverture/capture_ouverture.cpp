@@ -65,12 +65,12 @@ public:
         return Pilote(fenetre);
     }
 
-    void prendre(const Pilote &pilote, const QString &nom)
+    // `delai`: how long a picture that keeps changing may take to settle (see imageStable).
+    void prendre(const Pilote &pilote, const QString &nom,
+                 std::chrono::milliseconds delai = std::chrono::seconds(3))
     {
-        // Let transitions and ripples end.
-        QTest::qWait(450);
         const QString chemin = m_dossier + u'/' + nom + u".png"_s;
-        if (!pilote.fenetre()->grabWindow().save(chemin))
+        if (!pilote.imageStable(delai).save(chemin))
             std::fprintf(stderr, "capture impossible : %s\n", qPrintable(chemin));
         else
             std::printf("%s\n", qPrintable(chemin));
@@ -108,7 +108,10 @@ void parcoursOuverture(Capture &capture)
             401));
 
     const Pilote pilote = capture.lancer(serveur);
-    capture.prendre(pilote, u"1-verification"_s);
+    // Its busy indicator never settles, and the check ends 1.5 s after the start: taken once the
+    // screen is up.
+    exiger(pilote.attendreEcran(u"ecranDeVerification"_s), "version check screen");
+    capture.prendre(pilote, u"1-verification"_s, 0ms);
 
     exiger(pilote.attendreEcran(u"ecranCodeEspace"_s), "espace code screen");
     capture.prendre(pilote, u"2-code-espace"_s);

@@ -1,7 +1,9 @@
 #include "pilote.h"
 
+#include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace orvalune::test {
@@ -113,6 +115,21 @@ bool Pilote::taper(const QString &nom, const QString &texte) const
 void Pilote::touche(int touche) const
 {
     QTest::keyClick(m_fenetre, static_cast<Qt::Key>(touche));
+}
+
+QImage Pilote::imageStable(std::chrono::milliseconds delai) const
+{
+    const QDeadlineTimer fin(delai);
+    QImage precedente = m_fenetre->grabWindow();
+    while (!fin.hasExpired()) {
+        QSignalSpy images(m_fenetre, &QQuickWindow::frameSwapped);
+        const bool nouvelle = images.wait(100);
+        QImage image = m_fenetre->grabWindow();
+        if (!nouvelle && image == precedente)
+            return image;
+        precedente = std::move(image);
+    }
+    return precedente;
 }
 
 } // namespace orvalune::test

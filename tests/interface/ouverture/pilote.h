@@ -4,6 +4,7 @@
 // them and types into them. Shared by the end-to-end test and the screenshot tool.
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <chrono>
 
@@ -44,6 +45,11 @@ public:
     // Clicks the item to give it the focus, then types the text (Latin-1 only).
     bool taper(const QString &nom, const QString &texte) const;
     void touche(int touche) const;
+    // The window's picture once it has stopped changing: no new frame for a tenth of a second and
+    // the same picture as the one before (transitions and ripples ended). A picture that never
+    // settles (a busy indicator) is taken as it is after `delai`.
+    [[nodiscard]] QImage
+    imageStable(std::chrono::milliseconds delai = std::chrono::seconds(3)) const;
 
 private:
     void rendreVisible(QQuickItem *element) const;

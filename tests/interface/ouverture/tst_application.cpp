@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -341,7 +342,8 @@ void TestApplication::miseAJourImposee()
     QTRY_VERIFY(dialogue->property("opened").toBool());
     QCOMPARE(dialogue->property("adresse").toString(), u"https://orvalune.example/telecharger"_s);
 
-    // The screen stays, and the account types are never asked for.
+    // The screen stays, and the account types are never asked for. A fixed wait on purpose: it
+    // asserts that nothing happens, so there is no condition to wait for.
     QTest::qWait(300);
     QCOMPARE(pilote.nomEcran(), u"ecranMiseAJourImposee"_s);
     QCOMPARE(nombreSur(serveur, "/api/acces/types"), 0);
@@ -353,7 +355,8 @@ void TestApplication::fermetureFermeLeClientAvantLeControleur()
     orvalune::test::PortMuet muet;
     const Pilote pilote = lancer(u"https://localhost:%1"_s.arg(muet.port()));
     QVERIFY(QTest::qWaitForWindowExposed(pilote.fenetre()));
-    QTest::qWait(200);
+    // The version request has gone out (its reply exists, unanswered): the check is in flight.
+    QTRY_VERIFY_WITH_TIMEOUT(m_application->client()->findChild<QNetworkReply *>(), 10000);
     QCOMPARE(pilote.nomEcran(), u"ecranDeVerification"_s);
 
     // Each notification read while the controller is still there.

@@ -11,6 +11,7 @@
 
 #include "application_orvalune.h"
 #include "ouverture.h"
+#include "pilote.h"
 #include "serveur_demo_en_cours.h"
 
 #include <QCoroTask>
@@ -34,9 +35,7 @@ namespace {
 
 bool capturer(QQuickWindow *fenetre, const QString &chemin)
 {
-    // Lets what changed last be laid out and drawn.
-    QTest::qWait(150);
-    const QImage image = fenetre->grabWindow();
+    const QImage image = test::Pilote(fenetre).imageStable();
     if (image.isNull() || !image.save(chemin)) {
         std::fprintf(stderr, "capture impossible : %s\n", qPrintable(chemin));
         return false;
