@@ -210,21 +210,30 @@ private:
         m_dansListe = liste;
     }
 
-    void affecter(const Json &valeur)
+    // The text field the current key fills; null for a number field or an ignored key.
+    std::optional<QString> *champTexte()
     {
         switch (m_champ) {
         case Champ::symbole:
-            m_entree.symbole = texte(valeur);
-            break;
+            return &m_entree.symbole;
         case Champ::id:
-            m_entree.id = texte(valeur);
-            break;
+            return &m_entree.id;
         case Champ::nom:
-            m_entree.nom = texte(valeur);
-            break;
+            return &m_entree.nom;
         case Champ::secteur:
-            m_entree.secteur = texte(valeur);
-            break;
+            return &m_entree.secteur;
+        default:
+            return nullptr;
+        }
+    }
+
+    void affecter(const Json &valeur)
+    {
+        if (std::optional<QString> *cible = champTexte()) {
+            *cible = texte(valeur);
+            return;
+        }
+        switch (m_champ) {
         case Champ::prix:
             m_entree.prix = decimal(valeur);
             break;
@@ -235,31 +244,18 @@ private:
             m_entree.variationPct =
                 valeur.is_null() ? std::nullopt : std::optional(decimal(valeur));
             break;
-        case Champ::autre:
+        default:
             break;
         }
     }
 
     void affecterTexte(const std::string &valeur)
     {
-        switch (m_champ) {
-        case Champ::symbole:
-            m_entree.symbole = texteDe(valeur);
-            break;
-        case Champ::id:
-            m_entree.id = texteDe(valeur);
-            break;
-        case Champ::nom:
-            m_entree.nom = texteDe(valeur);
-            break;
-        case Champ::secteur:
-            m_entree.secteur = secteurDe(valeur);
-            break;
-        default:
+        if (std::optional<QString> *cible = champTexte())
+            *cible = m_champ == Champ::secteur ? secteurDe(valeur) : texteDe(valeur);
+        else
             // A number sent as a text: rare enough to go through the general reader.
             affecter(Json(valeur));
-            break;
-        }
     }
 
     // A market has a handful of sectors for thousands of instruments: each is read once and its
