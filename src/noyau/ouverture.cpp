@@ -95,12 +95,11 @@ QCoro::Task<> Ouverture::demarrer()
         const DecisionMiseAJour decision = deciderMiseAJour(*version.reponse);
         const std::optional<QString> reference = lireReferenceServie(*version.reponse);
 
-        if (client) {
-            co_await client->entrepot().memoriser(
+        // Not awaited: the file queue keeps the writes in order, and the espace code screen
+        // should not wait for a disk flush between the two requests.
+        if (client)
+            client->entrepot().memoriser(
                 [&](Reprise &reprise) { reprise.referenceVue = reference; });
-            if (!moi)
-                co_return;
-        }
         if (decision.verdict() == VerdictMiseAJour::imposer) {
             remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::Bloque,
                                                 .chargement = false,

@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(banc.etat().miseAJour()->verdict(), VerdictMiseAJour::rien);
         // The reference is kept as received, untrimmed.
         QCOMPARE(banc.etat().referenceServie(), QStringLiteral(" r-42 "));
-        QCOMPARE(lu(banc.fichier()["reprise"]["reference_vue"]), texteDe(" r-42 "));
+        QTRY_COMPARE(lu(banc.fichier()["reprise"]["reference_vue"]), texteDe(" r-42 "));
 
         // Start (loading), the types' start, the types loaded: the version step itself is silent.
         QCOMPARE(banc.notifies.size(), 3u);
