@@ -38,6 +38,7 @@ struct Lancement
 {
     double premiereImage = 0; // ms after the start of the process
     double memoire = 0;       // MiB, one second after the first frame
+    double processeur = 0;    // ms of CPU time, all threads, up to the first frame
     double ecranCodeEspace = 0;
 };
 
@@ -73,6 +74,7 @@ std::optional<Lancement> lancer(const QString &programme, QProcessEnvironment en
     }
     lancement.premiereImage = static_cast<double>(valeurs["premiere-image"] - debut) / 1e6;
     lancement.memoire = static_cast<double>(valeurs["memoire"]) / 1024.0;
+    lancement.processeur = static_cast<double>(valeurs.value("premiere-image-cpu")) / 1e6;
     if (attendreEspace)
         lancement.ecranCodeEspace = static_cast<double>(valeurs["ecran-code-espace"] - debut) / 1e6;
     return lancement;
@@ -197,6 +199,9 @@ int main(int argc, char *argv[])
         const auto memoireProduction = champ(production, &Lancement::memoire);
         const auto memoireDemo = champ(demonstration, &Lancement::memoire);
         const auto espace = champ(demonstration, &Lancement::ecranCodeEspace);
+        const auto processeurNue = champ(nus, &Lancement::processeur);
+        const auto processeurProduction = champ(production, &Lancement::processeur);
+        const auto processeurDemo = champ(demonstration, &Lancement::processeur);
         std::vector<double> reference;
         for (std::size_t i = 0; i < nus.size(); ++i)
             reference.push_back(imageNue[i] + curl[i]);
@@ -206,6 +211,9 @@ int main(int argc, char *argv[])
         afficherMesure(nom("premiere_image_fenetre_nue"), imageNue, "ms");
         afficherMesure(nom("premiere_image_production"), imageProduction, "ms");
         afficherMesure(nom("premiere_image_demo"), imageDemo, "ms");
+        afficherMesure(nom("processeur_fenetre_nue"), processeurNue, "ms");
+        afficherMesure(nom("processeur_production"), processeurProduction, "ms");
+        afficherMesure(nom("processeur_demo"), processeurDemo, "ms");
         afficherMesure(nom("memoire_fenetre_nue"), memoireNue, "MiB");
         afficherMesure(nom("memoire_production"), memoireProduction, "MiB");
         afficherMesure(nom("memoire_demo"), memoireDemo, "MiB");

@@ -20,6 +20,15 @@ long long maintenant()
     return static_cast<long long>(instant.tv_sec) * 1'000'000'000LL + instant.tv_nsec;
 }
 
+// CPU time of every thread of the process: unlike the wall time, barely moved by the machine's
+// other work, hence a steadier figure to compare two builds with on a busy machine.
+long long tempsProcesseur()
+{
+    timespec instant{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &instant);
+    return static_cast<long long>(instant.tv_sec) * 1'000'000'000LL + instant.tv_nsec;
+}
+
 long long memoireResidenteKio()
 {
     QFile statut(QStringLiteral("/proc/self/status"));
@@ -66,6 +75,7 @@ void suivre(QQuickWindow *fenetre, bool attendreEtape)
             const long long instant = maintenant();
             if (!g_premiereImage.exchange(true)) {
                 std::printf("premiere-image %lld\n", instant);
+                std::printf("premiere-image-cpu %lld\n", tempsProcesseur());
                 std::fflush(stdout);
                 QMetaObject::invokeMethod(
                     fenetre,
