@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Orvalune.EcransOuverture
 import Orvalune.Theme
 
 // Shown while the server's version policy is checked: the brand mark, a small progress ring

@@ -1,12 +1,15 @@
 import QtQuick
 import Orvalune.Application
 import Orvalune.Noyau
-import Orvalune.EcranEspace
-import Orvalune.EcransOuverture
 
 // Shows the one screen of the current opening step. The loader replaces the screen only when
 // the step changes, so a screen keeps what the user typed or chose through every other change
 // of the state, and a new step starts on a fresh screen.
+//
+// Only the verification screen is part of the first frame: every later step's screen lives in
+// its own file, compiled when the step is reached. While a step waits for the server, the
+// screen of the step that usually follows is compiled in the background, so that the answer
+// rarely waits for it.
 Item {
     id: racine
 
@@ -14,25 +17,83 @@ Item {
     property string adresseSite
     property string hoteSite
 
+    readonly property string ecran: {
+        switch (racine.ouverture.etape) {
+        case Etape.CodeEspace:
+            return "EtapeCodeEspace.qml"
+        case Etape.ChoixMembre:
+            return "EtapeChoixMembre.qml"
+        case Etape.CodePersonnel:
+            return "EtapeCodePersonnel.qml"
+        case Etape.Ouvert:
+            return "EtapeOuverte.qml"
+        case Etape.Bloque:
+            return "EtapeBloquee.qml"
+        default:
+            return ""
+        }
+    }
+    readonly property string prochain: suivant(ecran)
+    // The next step's screen, compiled ahead; held so that it stays compiled until used.
+    property Component preparation: null
+    property string prepare: ""
+
+    onEcranChanged: montrer()
+    Component.onCompleted: montrer()
+
+    function montrer() {
+        if (ecran === "") {
+            chargeur.sourceComponent = verification
+            return
+        }
+        const proprietes = {"ouverture": racine.ouverture}
+        if (ecran === "EtapeBloquee.qml") {
+            proprietes.adresseSite = racine.adresseSite
+            proprietes.hoteSite = racine.hoteSite
+        }
+        chargeur.setSource(Qt.resolvedUrl(ecran), proprietes)
+    }
+
+    // The step that most often follows the one on view.
+    function suivant(fichier) {
+        switch (fichier) {
+        case "":
+            return "EtapeCodeEspace.qml"
+        case "EtapeCodeEspace.qml":
+            return "EtapeChoixMembre.qml"
+        case "EtapeChoixMembre.qml":
+            return "EtapeCodePersonnel.qml"
+        case "EtapeCodePersonnel.qml":
+            return "EtapeOuverte.qml"
+        default:
+            return ""
+        }
+    }
+
+    function preparer(fichier) {
+        if (prepare === fichier)
+            return
+        if (preparation !== null)
+            preparation.destroy()
+        preparation = fichier === ""
+                ? null : Qt.createComponent(Qt.resolvedUrl(fichier), Component.Asynchronous, racine)
+        prepare = fichier
+    }
+
     Loader {
+        id: chargeur
+
         objectName: "ecranCourant"
         anchors.fill: parent
         focus: true
-        sourceComponent: {
-            switch (racine.ouverture.etape) {
-            case Etape.CodeEspace:
-                return codeEspace
-            case Etape.ChoixMembre:
-                return choixMembre
-            case Etape.CodePersonnel:
-                return codePersonnel
-            case Etape.Ouvert:
-                return ouvert
-            case Etape.Bloque:
-                return bloque
-            default:
-                return verification
-            }
+    }
+
+    // After a frame, never before the first one.
+    Connections {
+        target: racine.Window.window
+        enabled: racine.ouverture.chargement && racine.prepare !== racine.prochain
+        function onFrameSwapped() {
+            racine.preparer(racine.prochain)
         }
     }
 
@@ -40,72 +101,5 @@ Item {
         id: verification
 
         EcranDeVerification {}
-    }
-
-    Component {
-        id: codeEspace
-
-        EcranCodeEspace {
-            objectName: "ecranCodeEspace"
-            types: racine.ouverture.types
-            chargement: racine.ouverture.chargement
-            erreur: racine.ouverture.erreur
-            message: racine.ouverture.message
-            onOuvrirAvecCodeEspace: (code, seSouvenir, typeCompte) => racine.ouverture
-                                    .lancerOuvrirAvecCodeEspace(code, seSouvenir, typeCompte)
-        }
-    }
-
-    Component {
-        id: choixMembre
-
-        EcranChoixMembre {
-            objectName: "ecranChoixMembre"
-            espace: racine.ouverture.espace
-            membres: racine.ouverture.membres
-            chargement: racine.ouverture.chargement
-            erreur: racine.ouverture.erreur
-            message: racine.ouverture.message
-            onChoisirMembre: (membre) => racine.ouverture.lancerChoisirMembre(membre)
-            onRevenir: racine.ouverture.revenir()
-        }
-    }
-
-    Component {
-        id: codePersonnel
-
-        EcranCodePersonnel {
-            objectName: "ecranCodePersonnel"
-            membreChoisi: racine.ouverture.membreChoisi
-            longueurCodePersonnel: racine.ouverture.longueurCodePersonnel
-            chargement: racine.ouverture.chargement
-            erreur: racine.ouverture.erreur
-            message: racine.ouverture.message
-            onValiderCodePersonnel: (code) => racine.ouverture.lancerValiderCodePersonnel(code)
-            onRevenir: racine.ouverture.revenir()
-        }
-    }
-
-    // Step "ouvert": the connected espace. The loader keeps it, and what it has loaded, for as
-    // long as the step stays "ouvert".
-    Component {
-        id: ouvert
-
-        EspaceConnecte {
-            objectName: "espaceConnecte"
-            ouverture: racine.ouverture
-        }
-    }
-
-    Component {
-        id: bloque
-
-        EcranMiseAJourImposee {
-            objectName: "ecranMiseAJourImposee"
-            decision: racine.ouverture.miseAJour
-            versionInstallee: racine.ouverture.versionApplication
-            adresseSite: racine.adresseSite
-            hoteSite: racine.hoteSite
-        }
     }
 }
