@@ -5,26 +5,42 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <cstdlib>
 
 #ifdef ORVALUNE_MESURE
 #include "mesure_demarrage.h"
 
 #include <QFile>
-#include <QQuickWindow>
 #endif
 
 #include "modules_qml.h"
+
+namespace {
+
+// The icon's files and the image plugins that read them are not needed to draw the first frame
+// (the window manager shows the icon a moment later); the task bar's icon on Windows comes from
+// the executable's own resources anyway.
+void installerIconeApresPremiereImage(QQuickWindow *fenetre)
+{
+    QObject::connect(
+        fenetre, &QQuickWindow::frameSwapped, QGuiApplication::instance(),
+        [] {
+            QIcon icone;
+            for (int cote : {16, 24, 32, 48, 64, 128, 256})
+                icone.addFile(QStringLiteral(":/icones/%1.png").arg(cote), QSize(cote, cote));
+            QGuiApplication::setWindowIcon(icone);
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("ORVALUNE"));
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVALUNE_ID_BUREAU));
-    QIcon icone;
-    for (int cote : {16, 24, 32, 48, 64, 128, 256})
-        icone.addFile(QStringLiteral(":/icones/%1.png").arg(cote), QSize(cote, cote));
-    QGuiApplication::setWindowIcon(icone);
     orvalune::ApplicationOrvalune::installerPolices();
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
@@ -32,6 +48,7 @@ int main(int argc, char *argv[])
     orvalune::ApplicationOrvalune racine;
     if (!racine.lancer())
         return EXIT_FAILURE;
+    installerIconeApresPremiereImage(racine.fenetre());
 #else
     // The start-up bench's build only: another server and an extra root, given the way a demo
     // build compiles them in (PEM text), and the probes of the first frames.
@@ -46,6 +63,7 @@ int main(int argc, char *argv[])
     orvalune::ApplicationOrvalune racine(configuration);
     if (!racine.lancer())
         return EXIT_FAILURE;
+    installerIconeApresPremiereImage(racine.fenetre());
     orvalune::mesure::suivre(racine.fenetre(), !adresse.isEmpty());
     QObject::connect(racine.ouverture(), &orvalune::Ouverture::change, &racine, [&racine] {
         if (racine.ouverture()->etape() == orvalune::EtapeOuverture::CodeEspace)

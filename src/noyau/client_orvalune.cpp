@@ -453,11 +453,21 @@ ClientOrvalune::ClientOrvalune(ConfigurationClient configuration, QObject *paren
     m_http->setAutoDeleteReplies(false);
     m_http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 
-    // Started at once but off the UI thread, so that it is ready by the first request without
-    // delaying the first frame.
-    m_tlsEnPreparation =
-        QtConcurrent::run(configurationTls, m_configuration.autoritesSupplementaires,
-                          m_configuration.autoritesSupplementairesPem);
+    // With an extra root, the system's roots must be read in full (a quarter of a second): that
+    // starts at once, off the UI thread, to be over by the first request. Without one, loading
+    // the TLS backend is short and waits for the first request, after the first frame.
+    if (!m_configuration.autoritesSupplementaires.isEmpty() ||
+        !m_configuration.autoritesSupplementairesPem.isEmpty())
+        preparerTls();
+}
+
+QFuture<QSslConfiguration> ClientOrvalune::preparerTls()
+{
+    if (!m_tlsEnPreparation.isValid())
+        m_tlsEnPreparation =
+            QtConcurrent::run(configurationTls, m_configuration.autoritesSupplementaires,
+                              m_configuration.autoritesSupplementairesPem);
+    return m_tlsEnPreparation;
 }
 
 Entrepot &ClientOrvalune::entrepot()
@@ -618,7 +628,7 @@ ClientOrvalune::envoyer(QByteArray methode, QString chemin, std::chrono::millise
     if (!m_tls) {
         // Named, not a temporary of the co_await expression: GCC 12 destroys such temporaries
         // twice.
-        QFuture<QSslConfiguration> preparation = m_tlsEnPreparation;
+        QFuture<QSslConfiguration> preparation = preparerTls();
         QSslConfiguration tls = co_await preparation;
         if (client.isNull())
             throw ErreurApi(texteFerme());

@@ -97,6 +97,8 @@ private:
     [[nodiscard]] bool memeHote(const QUrl &adresse) const;
     [[nodiscard]] bool memeOrigine(const QUrl &adresse) const;
     void relancerLesDemandesEnAttente();
+    // Starts building the TLS configuration on a worker if it has not started yet.
+    QFuture<QSslConfiguration> preparerTls();
 
     QString m_adresseBase;
     std::unique_ptr<Entrepot> m_entrepot;
@@ -104,8 +106,8 @@ private:
     QNetworkAccessManager *m_http = nullptr;
     bool m_ferme = false;
     // Given to every request: a cached connection keeps the configuration of its first request.
-    // Built on a worker from the constructor on (the system's roots take a good part of a second
-    // to read, the TLS backend some tens of milliseconds to load); the first request waits for it.
+    // Built on a worker (the system's roots take a good part of a second to read, the TLS backend
+    // some tens of milliseconds to load); the first request waits for it.
     std::optional<QSslConfiguration> m_tls;
     QFuture<QSslConfiguration> m_tlsEnPreparation;
     // The replies still awaited, so that fermer can abort them.

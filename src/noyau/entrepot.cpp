@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -86,8 +86,17 @@ const QString nomFichier = QStringLiteral("temoins.json");
 // and QSaveFile's ("temoins.json.XXXXXX"), which earlier versions used.
 bool estProvisoire(const QString &nom)
 {
-    static const QRegularExpression motif(QStringLiteral("^temoins\\.json\\.[A-Za-z0-9]{6,16}$"));
-    return motif.match(nom).hasMatch();
+    // Checked by hand: a regular expression would load and compile PCRE on the way to the first
+    // request for this one pattern.
+    const QString prefixe = nomFichier + u'.';
+    if (!nom.startsWith(prefixe))
+        return false;
+    const QStringView suffixe = QStringView(nom).sliced(prefixe.size());
+    return suffixe.size() >= 6 && suffixe.size() <= 16
+           && std::all_of(suffixe.begin(), suffixe.end(), [](QChar c) {
+                  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')
+                         || (c >= u'0' && c <= u'9');
+              });
 }
 
 enum class Presence { absent, illisible, lu };
