@@ -35,16 +35,18 @@ ApplicationWindow {
         hoteSite: fenetre.application.hoteSite
     }
 
-    Annonce {
-        id: annonce
-        objectName: "annonce"
-    }
+    // Made on its first message: the popup and its shadow are not part of the first frame.
+    property var annonce: null
 
     Connections {
         target: fenetre.application.ouverture
         function onAvertissementDeconnexion(avertissement) {
-            if (avertissement !== "")
-                annonce.afficher(avertissement)
+            if (avertissement === "")
+                return
+            if (fenetre.annonce === null)
+                fenetre.annonce = Qt.createComponent("Annonce.qml").createObject(
+                            fenetre.contentItem, {"objectName": "annonce"})
+            fenetre.annonce.afficher(avertissement)
         }
     }
 }

@@ -106,9 +106,9 @@ private Q_SLOTS:
         QVERIFY(pilote.cliquer(pilote.attendreElement(u"seDeconnecter"_s)));
         QVERIFY(pilote.cliquer(pilote.attendreElement(u"confirmerSortie"_s)));
         QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+        // The snack bar is made on its first message: none was made, or it is closed.
         QObject *annonce = pilote.objet(u"annonce"_s);
-        QVERIFY(annonce);
-        QVERIFY(!annonce->property("opened").toBool());
+        QVERIFY(!annonce || !annonce->property("opened").toBool());
     }
 };
 
