@@ -2,10 +2,14 @@
 
 #include "application_orvalune.h"
 
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdlib>
 
 #ifdef ORVALUNE_MESURE
@@ -18,18 +22,28 @@
 
 namespace {
 
-// The icon's files and the image plugins that read them are not needed to draw the first frame
-// (the window manager shows the icon a moment later); the task bar's icon on Windows comes from
-// the executable's own resources anyway.
+// The icon's images are decoded on a worker once the first frame is out: neither that frame
+// nor the first requests wait for them (the window manager shows the icon a moment later; the
+// task bar's icon on Windows comes from the executable's own resources anyway).
 void installerIconeApresPremiereImage(QQuickWindow *fenetre)
 {
     QObject::connect(
         fenetre, &QQuickWindow::frameSwapped, QGuiApplication::instance(),
         [] {
-            QIcon icone;
-            for (int cote : {16, 24, 32, 48, 64, 128, 256})
-                icone.addFile(QStringLiteral(":/icones/%1.png").arg(cote), QSize(cote, cote));
-            QGuiApplication::setWindowIcon(icone);
+            auto *lecture = new QFutureWatcher<QList<QImage>>(QGuiApplication::instance());
+            QObject::connect(lecture, &QFutureWatcherBase::finished, lecture, [lecture] {
+                QIcon icone;
+                for (const QImage &image : lecture->result())
+                    icone.addPixmap(QPixmap::fromImage(image));
+                QGuiApplication::setWindowIcon(icone);
+                lecture->deleteLater();
+            });
+            lecture->setFuture(QtConcurrent::run([] {
+                QList<QImage> images;
+                for (int cote : {16, 24, 32, 48, 64, 128, 256})
+                    images.append(QImage(QStringLiteral(":/icones/%1.png").arg(cote)));
+                return images;
+            }));
         },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
