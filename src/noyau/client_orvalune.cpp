@@ -7,6 +7,7 @@
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -14,6 +15,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSet>
+#include <QSslCertificate>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -101,11 +104,36 @@ QString texteEchec(const QString &cause)
     return QStringLiteral("La demande au serveur a échoué (") + cause + QStringLiteral(").");
 }
 
-// Reading them takes a good part of a second, and Qt does not keep them. Thread-safe: any
-// worker may be the first to ask.
+// The system's roots, each once. Reading them takes a tenth of a second or more, and Qt does
+// not keep them. Thread-safe: any worker may be the first to ask.
 const QList<QSslCertificate> &racinesDuSysteme()
 {
-    static const QList<QSslCertificate> racines = QSslConfiguration::systemCaCertificates();
+    static const QList<QSslCertificate> racines = [] {
+        QList<QSslCertificate> lues;
+#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
+        // Linux distributions keep every root twice in their folder (under its name and under
+        // its hash), which Qt reads file by file; their single bundle holds each once and
+        // reads in half the time.
+        for (const char *paquet : {"/etc/ssl/certs/ca-certificates.crt",
+                                   "/etc/pki/tls/certs/ca-bundle.crt", "/etc/ssl/ca-bundle.pem"}) {
+            lues = QSslCertificate::fromPath(QString::fromLatin1(paquet), QSsl::Pem,
+                                             QSslCertificate::PatternSyntax::FixedString);
+            if (!lues.isEmpty())
+                break;
+        }
+#endif
+        if (lues.isEmpty())
+            lues = QSslConfiguration::systemCaCertificates();
+        QList<QSslCertificate> uniques;
+        QSet<QByteArray> empreintes;
+        for (const QSslCertificate &racine : std::as_const(lues)) {
+            const qsizetype avant = empreintes.size();
+            empreintes.insert(racine.digest(QCryptographicHash::Sha256));
+            if (empreintes.size() > avant)
+                uniques.append(racine);
+        }
+        return uniques;
+    }();
     return racines;
 }
 
