@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Shapes
 
 // The brand mark: monogram, name, slogan and the notice that the application is a simulator.
 // The notice belongs to the mark and cannot be hidden.
@@ -10,38 +9,47 @@ ColumnLayout {
 
     spacing: 0
 
+    // The colour a part of the way from a to b.
+    function melange(a, b, part) {
+        return Qt.rgba(a.r + (b.r - a.r) * part, a.g + (b.g - a.g) * part,
+                       a.b + (b.b - a.b) * part, a.a + (b.a - a.a) * part)
+    }
+
     Item {
         implicitWidth: 84
         implicitHeight: 84
         Layout.alignment: Qt.AlignHCenter
         Accessible.ignored: true
 
-        Shape {
+        // A disc with a diagonal gradient, drawn without a path: a path with a multisampled
+        // layer costs the first frame a tenth of a second on OpenGL. A round rectangle turned
+        // by 45° carries the gradient as a vertical one, its stops being the colours that the
+        // diagonal of the 84-pixel square, corner to corner, takes at the disc's edge; the ring
+        // lies on top, unturned, so that its edge stays sharp.
+        Rectangle {
             anchors.fill: parent
-            layer.enabled: true
-            layer.samples: 4
-
-            ShapePath {
-                strokeColor: ThemeOrvalune.or
-                strokeWidth: 2
-                fillGradient: LinearGradient {
-                    x1: 0
-                    y1: 0
-                    x2: 84
-                    y2: 84
-                    GradientStop { position: 0; color: ThemeOrvalune.surfaceCarte }
-                    GradientStop { position: 1; color: ThemeOrvalune.fondChamp }
+            anchors.margins: 1
+            radius: width / 2
+            rotation: -45
+            gradient: Gradient {
+                GradientStop {
+                    position: 0
+                    color: marque.melange(ThemeOrvalune.surfaceCarte, ThemeOrvalune.fondChamp,
+                                          0.5 - 41 / (84 * Math.SQRT2))
                 }
-
-                PathAngleArc {
-                    centerX: 42
-                    centerY: 42
-                    radiusX: 41
-                    radiusY: 41
-                    startAngle: 0
-                    sweepAngle: 360
+                GradientStop {
+                    position: 1
+                    color: marque.melange(ThemeOrvalune.surfaceCarte, ThemeOrvalune.fondChamp,
+                                          0.5 + 41 / (84 * Math.SQRT2))
                 }
             }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: "transparent"
+            border.width: 2
+            border.color: ThemeOrvalune.or
         }
 
         Text {
