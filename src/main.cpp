@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -40,8 +41,12 @@ void installerIconeApresPremiereImage(QQuickWindow *fenetre)
             });
             lecture->setFuture(QtConcurrent::run([] {
                 QList<QImage> images;
-                for (int cote : {16, 24, 32, 48, 64, 128, 256})
-                    images.append(QImage(QStringLiteral(":/icones/%1.png").arg(cote)));
+                for (int cote : {16, 24, 32, 48, 64, 128, 256}) {
+                    QImageReader lecteur(QStringLiteral(":/icones/%1.png").arg(cote), "png");
+                    // The format is known: no image plugin is loaded to recognise it.
+                    lecteur.setAutoDetectImageFormat(false);
+                    images.append(lecteur.read());
+                }
                 return images;
             }));
         },
