@@ -16,13 +16,9 @@ ModeleInstruments::ModeleInstruments(QObject *parent)
 
 namespace {
 
-// From this size on, a list is freed on a worker: a hundred thousand instruments take several
-// milliseconds to free, a frame's worth of the UI thread.
-constexpr qsizetype listeVolumineuse = 10000;
-
 void liberer(QList<Instrument> &&instruments)
 {
-    if (instruments.size() < listeVolumineuse)
+    if (instruments.size() < ModeleInstruments::listeVolumineuse)
         return;
     // Their texts may be shared with the screen's items: freeing them from another thread only
     // drops this list's references.
@@ -37,31 +33,51 @@ bool memesValeurs(const Instrument &avant, const Instrument &apres)
 
 } // namespace
 
-void ModeleInstruments::remplacer(QList<Instrument> instruments)
+ModeleInstruments::Difference ModeleInstruments::comparer(const QList<Instrument> &avant,
+                                                          const QList<Instrument> &apres)
 {
     // An instrument is known by its symbol: the same symbols in the same order are the same rows.
     // One pass tells the shape and, row by row, what changed.
-    const auto &avant = std::as_const(m_instruments);
-    const auto &apres = std::as_const(instruments);
-    QList<std::pair<int, int>> changees;
-    bool memesLignes = avant.size() == apres.size();
+    Difference difference;
+    if (avant.size() != apres.size())
+        return difference;
     int debut = -1;
-    for (qsizetype i = 0; memesLignes && i <= apres.size(); ++i) {
+    for (qsizetype i = 0; i <= apres.size(); ++i) {
         const bool fin = i == apres.size();
-        if (!fin && avant.at(i).symbole() != apres.at(i).symbole()) {
-            memesLignes = false;
-            break;
-        }
+        if (!fin && avant.at(i).symbole() != apres.at(i).symbole())
+            return {};
         const bool change = !fin && !memesValeurs(avant.at(i), apres.at(i));
         if (change && debut < 0)
             debut = static_cast<int>(i);
         if (!change && debut >= 0) {
-            changees.append({debut, static_cast<int>(i) - 1});
+            difference.changees.append({debut, static_cast<int>(i) - 1});
             debut = -1;
         }
     }
+    difference.memesLignes = true;
+    return difference;
+}
 
-    if (!memesLignes) {
+void ModeleInstruments::remplacer(QList<Instrument> instruments)
+{
+    const Difference difference = comparer(m_instruments, instruments);
+    appliquer(std::move(instruments), difference);
+}
+
+void ModeleInstruments::remplacer(QList<Instrument> instruments, const Difference &difference,
+                                  quint64 version)
+{
+    if (version != m_version) {
+        remplacer(std::move(instruments));
+        return;
+    }
+    appliquer(std::move(instruments), difference);
+}
+
+void ModeleInstruments::appliquer(QList<Instrument> instruments, const Difference &difference)
+{
+    ++m_version;
+    if (!difference.memesLignes) {
         const bool autreTaille = instruments.size() != m_instruments.size();
         beginResetModel();
         m_instruments.swap(instruments);
@@ -74,7 +90,7 @@ void ModeleInstruments::remplacer(QList<Instrument> instruments)
     m_instruments.swap(instruments);
     liberer(std::move(instruments));
     // One signal per run of changed rows: a refresh where every price moved costs one.
-    for (const auto &[premiere, derniere] : std::as_const(changees))
+    for (const auto &[premiere, derniere] : std::as_const(difference.changees))
         Q_EMIT dataChanged(index(premiere), index(derniere));
 }
 
