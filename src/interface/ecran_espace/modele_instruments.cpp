@@ -5,7 +5,12 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <utility>
+
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace orvalune {
 
@@ -16,13 +21,22 @@ ModeleInstruments::ModeleInstruments(QObject *parent)
 
 namespace {
 
-void liberer(QList<Instrument> &&instruments)
+// After a large list came or went: the previous list is freed on a worker, and what the load
+// left free is given back to the system.
+void liberer(QList<Instrument> &&ancienne, qsizetype nouvelle)
 {
-    if (instruments.size() < ModeleInstruments::listeVolumineuse)
+    if (std::max(ancienne.size(), nouvelle) < ModeleInstruments::listeVolumineuse)
         return;
     // Their texts may be shared with the screen's items: freeing them from another thread only
     // drops this list's references.
-    (void)QtConcurrent::run([ancienne = std::move(instruments)] {});
+    (void)QtConcurrent::run([ancienne = std::move(ancienne)]() mutable {
+        ancienne = QList<Instrument>();
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+        // glibc keeps freed memory for later allocations, in every thread's arena: the body,
+        // the reader's leftovers and a previous list would stay in the process for good.
+        malloc_trim(0);
+#endif
+    });
 }
 
 bool memesValeurs(const Instrument &avant, const Instrument &apres)
@@ -82,13 +96,13 @@ void ModeleInstruments::appliquer(QList<Instrument> instruments, const Differenc
         beginResetModel();
         m_instruments.swap(instruments);
         endResetModel();
-        liberer(std::move(instruments));
+        liberer(std::move(instruments), m_instruments.size());
         if (autreTaille)
             Q_EMIT countChanged();
         return;
     }
     m_instruments.swap(instruments);
-    liberer(std::move(instruments));
+    liberer(std::move(instruments), m_instruments.size());
     // One signal per run of changed rows: a refresh where every price moved costs one.
     for (const auto &[premiere, derniere] : std::as_const(difference.changees))
         Q_EMIT dataChanged(index(premiere), index(derniere));
