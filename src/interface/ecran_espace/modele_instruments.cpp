@@ -21,20 +21,26 @@ ModeleInstruments::ModeleInstruments(QObject *parent)
 
 namespace {
 
-// After a large list came or went: the previous list is freed on a worker, and what the load
-// left free is given back to the system.
+// A large previous list is freed on a worker. When a large list first arrives, what its load
+// left free (the body, the reader's leftovers) is given back to the system there too; on a
+// refresh it is kept, since the next refresh reuses it rather than fault it in again on the UI
+// thread.
 void liberer(QList<Instrument> &&ancienne, qsizetype nouvelle)
 {
-    if (std::max(ancienne.size(), nouvelle) < ModeleInstruments::listeVolumineuse)
+    const bool ancienneVolumineuse = ancienne.size() >= ModeleInstruments::listeVolumineuse;
+    const bool arrivee = !ancienneVolumineuse && nouvelle >= ModeleInstruments::listeVolumineuse;
+    if (!ancienneVolumineuse && !arrivee)
         return;
     // Their texts may be shared with the screen's items: freeing them from another thread only
     // drops this list's references.
-    (void)QtConcurrent::run([ancienne = std::move(ancienne)]() mutable {
+    (void)QtConcurrent::run([ancienne = std::move(ancienne), arrivee]() mutable {
         ancienne = QList<Instrument>();
 #if defined(Q_OS_LINUX) && defined(__GLIBC__)
-        // glibc keeps freed memory for later allocations, in every thread's arena: the body,
-        // the reader's leftovers and a previous list would stay in the process for good.
-        malloc_trim(0);
+        // glibc keeps freed memory for later allocations, in every thread's arena.
+        if (arrivee)
+            malloc_trim(0);
+#else
+        Q_UNUSED(arrivee);
 #endif
     });
 }

@@ -113,20 +113,30 @@ ServeurTest::Generateur retenuLaPremiereFois(std::shared_ptr<Porte> porte, QByte
     };
 }
 
-// A market answer of `nombre` instruments "<prefixe><i>" priced i + decalage, but for row
-// `ligneChangee` (if any), priced one more.
-QByteArray marcheDe(int nombre, char prefixe, int ligneChangee = -1)
+// A market answer of `nombre` instruments "<prefixe><i>" priced i, but for row `ligneChangee`
+// (if any), priced one more. Their long names make a 10,000-instrument body larger than what the
+// client lets a reply hold unread, so that it arrives in several reads.
+QString nomLong(int i)
+{
+    return QStringLiteral("Nom %1 ").arg(i) + QString(120, QLatin1Char('x'));
+}
+
+Reponse marcheDe(int nombre, char prefixe, int ligneChangee = -1)
 {
     QByteArray corps = R"({"instruments": [)";
     for (int i = 0; i < nombre; ++i) {
-        corps += QStringLiteral(R"(%1{"symbole": "%2%3", "nom": "Nom %3", "prix": %4})")
+        corps += QStringLiteral(R"(%1{"symbole": "%2%3", "nom": "%4", "prix": %5})")
                      .arg(i ? QStringLiteral(",") : QString())
                      .arg(QLatin1Char(prefixe))
                      .arg(i)
+                     .arg(nomLong(i))
                      .arg(i + (i == ligneChangee ? 1 : 0))
                      .toUtf8();
     }
-    return corps + "]}";
+    Reponse reponse = Reponse::json(corps + "]}");
+    // Sent as they are: the server library would spend seconds compressing them.
+    reponse.typeContenu = "application/octet-stream";
+    return reponse;
 }
 
 // A client on the test server, and the espace's state on it.
@@ -463,15 +473,17 @@ void TstEspaceConnecte::rechargementIdentique()
 void TstEspaceConnecte::grandMarcheActualise()
 {
     constexpr int nombre = static_cast<int>(ModeleInstruments::listeVolumineuse);
+    QVERIFY(marcheDe(nombre, 'G').corps.size() > 1024 * 1024);
     Banc banc;
-    banc.repondreATout(etatComplet, marcheDe(nombre, 'G'), carteComplete);
+    banc.repondreATout(etatComplet, marcheComplet, carteComplete);
+    banc.serveur.repondre("GET", "/api/marche", marcheDe(nombre, 'G'));
     QVERIFY(banc.charger());
     ModeleInstruments &modele = *banc.espace->modeleInstruments();
     QCOMPARE(modele.rowCount(), nombre);
 
     QSignalSpy reinitialisations(&modele, &ModeleInstruments::modelReset);
     QSignalSpy changements(&modele, &ModeleInstruments::dataChanged);
-    banc.serveur.repondre("GET", "/api/marche", Reponse::json(marcheDe(nombre, 'G', 7777)));
+    banc.serveur.repondre("GET", "/api/marche", marcheDe(nombre, 'G', 7777));
     QVERIFY(banc.charger());
     QCOMPARE(reinitialisations.size(), 0);
     QCOMPARE(changements.size(), 1);
@@ -479,11 +491,12 @@ void TstEspaceConnecte::grandMarcheActualise()
     QCOMPARE(changements.constFirst().at(1).toModelIndex().row(), 7777);
     QCOMPARE(modele.instruments().at(7777).prix(), 7778.0);
 
-    banc.serveur.repondre("GET", "/api/marche", Reponse::json(marcheDe(nombre, 'H')));
+    banc.serveur.repondre("GET", "/api/marche", marcheDe(nombre, 'H'));
     QVERIFY(banc.charger());
     QCOMPARE(reinitialisations.size(), 1);
     QCOMPARE(changements.size(), 1);
     QCOMPARE(modele.instruments().constLast().symbole(), QStringLiteral("H%1").arg(nombre - 1));
+    QCOMPARE(modele.instruments().constLast().nom(), nomLong(nombre - 1));
 }
 
 void TstEspaceConnecte::leDernierAFinirDecide()
