@@ -210,13 +210,13 @@ private:
     QElapsedTimer m_duree;
 };
 
+// What a reply may hold unread; see Surveillance.
+constexpr qint64 tamponDeLecture = qint64(1) * 1024 * 1024;
+
 // Watches one reply (one hop): bounds its three waits (opening, head, body), each by `delai`, and
 // the connection by the client's connection time-out, as Qt has neither; reads the body as it
 // arrives so that its size stays bounded; hands the head to `surTete` as soon as it is read. This
 // aborts the reply itself, and the flags tell these aborts apart from every other cancellation.
-// What a reply may hold unread; see Surveillance.
-constexpr qint64 tamponDeLecture = qint64(1) * 1024 * 1024;
-
 class Surveillance : public QObject
 {
 public:
