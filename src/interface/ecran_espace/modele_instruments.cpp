@@ -74,6 +74,10 @@ ModeleInstruments::Difference ModeleInstruments::comparer(const QList<Instrument
             debut = -1;
         }
     }
+    if (difference.changees.size() > plagesMaximum) {
+        difference.changees = {
+            {difference.changees.constFirst().first, difference.changees.constLast().second}};
+    }
     difference.memesLignes = true;
     return difference;
 }

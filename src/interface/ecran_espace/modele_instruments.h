@@ -40,9 +40,13 @@ public:
     struct Difference
     {
         bool memesLignes = false;
-        // First and last row of each run of changed rows, in order.
+        // First and last row of each run of changed rows, in order; past `plagesMaximum` runs,
+        // one run from the first changed row to the last.
         QList<std::pair<int, int>> changees;
     };
+    // Each run costs the view a pass over its rows: prices moving here and there over a large
+    // market would otherwise cost thousands of passes on the UI thread.
+    static constexpr qsizetype plagesMaximum = 64;
 
     // From this size on, a list is compared and freed away from the UI thread: a hundred
     // thousand instruments take milliseconds to walk or to free, a frame's worth of that thread.

@@ -359,6 +359,16 @@ void TstTextesEspace::actualisation_data()
     QTest::addRow("tout changé") << u"A:1 B:2 C:3"_s << u"A:7 B:8 C:9"_s << QStringList{u"0-2"_s}
                                  << false;
     QTest::addRow("rien de changé") << u"A:1 B:2"_s << u"A:1 B:2"_s << QStringList() << false;
+    // One row in two moves: past the bound on runs, one run from the first change to the last.
+    QString avant;
+    QString apres;
+    for (int i = 0; i < 2 * (ModeleInstruments::plagesMaximum + 1); ++i) {
+        avant += u"S%1:1 "_s.arg(i);
+        apres += u"S%1:%2 "_s.arg(i).arg(i % 2 ? 1 : 2);
+    }
+    QTest::addRow("changements épars")
+        << avant << apres << QStringList{u"0-%1"_s.arg(2 * ModeleInstruments::plagesMaximum)}
+        << false;
     QTest::addRow("autre ordre") << u"A:1 B:2"_s << u"B:2 A:1"_s << QStringList() << true;
     QTest::addRow("autre symbole") << u"A:1 B:2"_s << u"A:1 C:2"_s << QStringList() << true;
     QTest::addRow("un de plus") << u"A:1 B:2"_s << u"A:1 B:2 C:3"_s << QStringList() << true;
