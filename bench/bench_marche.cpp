@@ -283,6 +283,8 @@ struct Blocage
 {
     double retard = 0;
     double cpu = 0;
+    // From the refresh's start to its end.
+    double duree = 0;
 };
 
 // The longest stall of the UI thread while the espace reloads: a 16 ms timer's lateness, and the
@@ -314,8 +316,11 @@ Blocage mesurerBlocage(EspaceOuvert &espace)
     int fini = -1;
     const auto connexion = QObject::connect(espace.etat, &EtatEspaceConnecte::chargementFini,
                                             [&fini](int numero) { fini = numero; });
+    QElapsedTimer actualisation;
+    actualisation.start();
     const int numero = espace.etat->actualiser();
     const bool chargement = QTest::qWaitFor([&] { return fini == numero; }, 120000);
+    pire.duree = static_cast<double>(actualisation.nsecsElapsed()) / 1e6;
     QObject::disconnect(connexion);
     if (!chargement)
         std::fprintf(stderr, "le rechargement ne s’est pas terminé\n");
@@ -338,11 +343,14 @@ void mesurerBlocages(int nombre, const std::string &suffixe)
                 espace.liste->property("count").toInt(), espace.dureeOuverture);
     Serie retards;
     Serie cpus;
+    Serie durees;
     for (int tour = 0; tour < tours(); ++tour) {
         const Blocage blocage = mesurerBlocage(espace);
         retards.valeurs.push_back(blocage.retard / budgetImage);
         cpus.valeurs.push_back(blocage.cpu / budgetImage);
+        durees.valeurs.push_back(blocage.duree);
     }
+    imprimer("actualisation (requêtes, lecture, modèle)", durees, "ms");
     imprimerRatio("blocage_ui_" + suffixe, retards, 0.5);
     imprimerRatio("blocage_ui_cpu_" + suffixe, cpus, 0.5);
 }

@@ -238,6 +238,9 @@ private:
     QElapsedTimer m_duree;
 };
 
+// What a reply may hold unread; see Surveillance.
+constexpr qint64 tamponDeLecture = qint64(1) * 1024 * 1024;
+
 // Watches one reply (one hop): bounds its three waits (opening, head, body), each by `delai`, and
 // the connection by the client's connection time-out, as Qt has neither; reads the body as it
 // arrives so that its size stays bounded; hands the head to `surTete` as soon as it is read. This
@@ -271,6 +274,9 @@ public:
         connect(reponse, &QNetworkReply::requestSent, this, &Surveillance::connecte);
         connect(reponse, &QNetworkReply::metaDataChanged, this, &Surveillance::teteRecue);
         connect(reponse, &QNetworkReply::readyRead, this, &Surveillance::lire);
+        // Qt's network thread stops reading once this much waits unread: each read below then
+        // copies at most this, instead of megabytes at once while the UI thread was busy.
+        reponse->setReadBufferSize(tamponDeLecture);
         connect(reponse, &QNetworkReply::finished, this, &Surveillance::arreter);
         m_attente.start(attenteAvantLaTete());
         m_connexion.start(delaiConnexion);

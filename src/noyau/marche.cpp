@@ -121,7 +121,13 @@ public:
         return false;
     }
 
-    [[nodiscard]] QList<Instrument> prendre() { return std::move(m_instruments); }
+    [[nodiscard]] QList<Instrument> prendre()
+    {
+        // The list grew by steps while reading: what it holds stays for as long as the market
+        // is shown, not the room it made for more.
+        m_instruments.squeeze();
+        return std::move(m_instruments);
+    }
 
 private:
     enum class Destination { aucune, arbre, instruments, champ };

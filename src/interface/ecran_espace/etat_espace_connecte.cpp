@@ -2,9 +2,11 @@
 
 #include "taches.h"
 
+#include <QCoroFuture>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -157,6 +159,19 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         if (Json *objet = objetDe(resultatEtat))
             reponseEtat = std::move(*objet);
         std::optional<QList<Instrument>> instruments = std::move(resultatMarche.reponse);
+        // A large list is compared with the one shown on a worker; a load applied meanwhile
+        // changes the model's version, and the comparison is then made again, at once.
+        ModeleInstruments::Difference difference;
+        const quint64 version = m_instruments->version();
+        if (instruments && instruments->size() >= ModeleInstruments::listeVolumineuse) {
+            difference = co_await QtConcurrent::run(&ModeleInstruments::comparer,
+                                                    m_instruments->instruments(), *instruments);
+            if (!moi)
+                co_return;
+        } else {
+            difference = ModeleInstruments::comparer(m_instruments->instruments(),
+                                                     instruments.value_or(QList<Instrument>()));
+        }
         std::optional<CarteBancaire> carteLue;
         if (const Json *objet = objetDe(resultatCarte))
             carteLue = CarteBancaire::depuisReponse(*objet);
@@ -166,8 +181,8 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         ajouterLigne(lignes, QStringLiteral("Le marché : "), resultatMarche);
         ajouterLigne(lignes, QStringLiteral("Ma carte : "), resultatCarte);
 
-        appliquer(std::move(reponseEtat), std::move(instruments), std::move(carteLue),
-                  std::move(lignes));
+        appliquer(std::move(reponseEtat), std::move(instruments), difference, version,
+                  std::move(carteLue), std::move(lignes));
     } catch (...) {
         // Nothing above is expected to throw; should it (memory), the screen must still leave its
         // loading state rather than spin for ever.
@@ -187,10 +202,16 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
 
 void EtatEspaceConnecte::appliquer(std::optional<Json> etat,
                                    std::optional<QList<Instrument>> instruments,
+                                   const ModeleInstruments::Difference &difference, quint64 version,
                                    std::optional<CarteBancaire> carte, QStringList lignes)
 {
+    // Unchanged answers notify nothing, so that a refresh does not rebuild what they show.
+    const bool autreEtat = etat != m_etat;
+    const bool autreCarte = carte != m_carte;
     m_etat = std::move(etat);
-    if (m_etat) {
+    if (!autreEtat) {
+        // Nothing read from it can differ.
+    } else if (m_etat) {
         m_tableau = TableauDeBord::depuisEtat(*m_etat);
         m_profil = Profil::depuisEtat(*m_etat);
         m_pouvoirs = Pouvoirs::depuisEtat(*m_etat);
@@ -200,10 +221,15 @@ void EtatEspaceConnecte::appliquer(std::optional<Json> etat,
         m_pouvoirs = Pouvoirs();
     }
     m_marcheRecu = instruments.has_value();
-    m_instruments->remplacer(instruments ? std::move(*instruments) : QList<Instrument>());
+    m_instruments->remplacer(instruments ? std::move(*instruments) : QList<Instrument>(),
+                             difference, version);
     m_carte = std::move(carte);
     m_erreur = lignes.isEmpty() ? std::nullopt : std::optional(lignes.join(QLatin1Char('\n')));
     m_chargement = false;
+    if (autreEtat)
+        Q_EMIT etatChange();
+    if (autreCarte)
+        Q_EMIT carteChange();
     Q_EMIT change();
 }
 

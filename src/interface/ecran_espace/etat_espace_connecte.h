@@ -37,20 +37,20 @@ class EtatEspaceConnecte : public QObject
     // The banner's lines; empty when there is no banner.
     Q_PROPERTY(QString erreur READ erreurQml NOTIFY change)
     // The dashboard of the last state answer; not `present` without one.
-    Q_PROPERTY(orvalune::TableauDeBord tableau READ tableauQml NOTIFY change)
+    Q_PROPERTY(orvalune::TableauDeBord tableau READ tableauQml NOTIFY etatChange)
     // Not `present` without a state answer or without a readable profile.
-    Q_PROPERTY(orvalune::Profil profil READ profilQml NOTIFY change)
+    Q_PROPERTY(orvalune::Profil profil READ profilQml NOTIFY etatChange)
     // Every right false before the first state answer.
-    Q_PROPERTY(orvalune::Pouvoirs pouvoirs READ pouvoirs NOTIFY change)
+    Q_PROPERTY(orvalune::Pouvoirs pouvoirs READ pouvoirs NOTIFY etatChange)
     // The profile header's second line: age, role and offer, those present.
-    Q_PROPERTY(QString piecesProfil READ piecesProfil NOTIFY change)
+    Q_PROPERTY(QString piecesProfil READ piecesProfil NOTIFY etatChange)
     // The profile's display currency, "EUR" without a profile.
-    Q_PROPERTY(QString devise READ devise NOTIFY change)
+    Q_PROPERTY(QString devise READ devise NOTIFY etatChange)
     // True when the last load gave a market answer, even one without instruments.
     Q_PROPERTY(bool marcheRecu READ marcheRecu NOTIFY change)
     Q_PROPERTY(orvalune::ModeleInstruments *instruments READ modeleInstruments CONSTANT)
     // Not `present` without a card answer.
-    Q_PROPERTY(orvalune::CarteBancaire carte READ carteQml NOTIFY change)
+    Q_PROPERTY(orvalune::CarteBancaire carte READ carteQml NOTIFY carteChange)
     // What each tab with an answer of its own shows.
     Q_PROPERTY(orvalune::Affichage::Vue vueSession READ vueSession NOTIFY change)
     Q_PROPERTY(orvalune::Affichage::Vue vueMarche READ vueMarche NOTIFY change)
@@ -108,6 +108,10 @@ Q_SIGNALS:
     void ongletChange();
     // One signal per change of the loaded answers, the banner or the loading flag.
     void change();
+    // The state answer, and all that is read from it, changed; comes before its `change`.
+    void etatChange();
+    // The card answer changed; comes before its `change`.
+    void carteChange();
     // The load numbered `numero` has ended and its results are shown.
     void chargementFini(int numero);
     void rafraichissementChange();
@@ -115,6 +119,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> charger(int numero);
     void appliquer(std::optional<Json> etat, std::optional<QList<Instrument>> instruments,
+                   const ModeleInstruments::Difference &difference, quint64 version,
                    std::optional<CarteBancaire> carte, QStringList lignes);
 
     [[nodiscard]] QString erreurQml() const { return m_erreur.value_or(QString()); }

@@ -5,7 +5,12 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <utility>
+
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace orvalune {
 
@@ -16,17 +21,28 @@ ModeleInstruments::ModeleInstruments(QObject *parent)
 
 namespace {
 
-// From this size on, a list is freed on a worker: a hundred thousand instruments take several
-// milliseconds to free, a frame's worth of the UI thread.
-constexpr qsizetype listeVolumineuse = 10000;
-
-void liberer(QList<Instrument> &&instruments)
+// A large previous list is freed on a worker. When a large list first arrives, what its load
+// left free (the body, the reader's leftovers) is given back to the system there too; on a
+// refresh it is kept, since the next refresh reuses it rather than fault it in again on the UI
+// thread.
+void liberer(QList<Instrument> &&ancienne, qsizetype nouvelle)
 {
-    if (instruments.size() < listeVolumineuse)
+    const bool ancienneVolumineuse = ancienne.size() >= ModeleInstruments::listeVolumineuse;
+    const bool arrivee = !ancienneVolumineuse && nouvelle >= ModeleInstruments::listeVolumineuse;
+    if (!ancienneVolumineuse && !arrivee)
         return;
     // Their texts may be shared with the screen's items: freeing them from another thread only
     // drops this list's references.
-    (void)QtConcurrent::run([ancienne = std::move(instruments)] {});
+    (void)QtConcurrent::run([ancienne = std::move(ancienne), arrivee]() mutable {
+        ancienne = QList<Instrument>();
+#if defined(Q_OS_LINUX) && defined(__GLIBC__)
+        // glibc keeps freed memory for later allocations, in every thread's arena.
+        if (arrivee)
+            malloc_trim(0);
+#else
+        Q_UNUSED(arrivee);
+#endif
+    });
 }
 
 bool memesValeurs(const Instrument &avant, const Instrument &apres)
@@ -37,44 +53,68 @@ bool memesValeurs(const Instrument &avant, const Instrument &apres)
 
 } // namespace
 
-void ModeleInstruments::remplacer(QList<Instrument> instruments)
+ModeleInstruments::Difference ModeleInstruments::comparer(const QList<Instrument> &avant,
+                                                          const QList<Instrument> &apres)
 {
     // An instrument is known by its symbol: the same symbols in the same order are the same rows.
     // One pass tells the shape and, row by row, what changed.
-    const auto &avant = std::as_const(m_instruments);
-    const auto &apres = std::as_const(instruments);
-    QList<std::pair<int, int>> changees;
-    bool memesLignes = avant.size() == apres.size();
+    Difference difference;
+    if (avant.size() != apres.size())
+        return difference;
     int debut = -1;
-    for (qsizetype i = 0; memesLignes && i <= apres.size(); ++i) {
+    for (qsizetype i = 0; i <= apres.size(); ++i) {
         const bool fin = i == apres.size();
-        if (!fin && avant.at(i).symbole() != apres.at(i).symbole()) {
-            memesLignes = false;
-            break;
-        }
+        if (!fin && avant.at(i).symbole() != apres.at(i).symbole())
+            return {};
         const bool change = !fin && !memesValeurs(avant.at(i), apres.at(i));
         if (change && debut < 0)
             debut = static_cast<int>(i);
         if (!change && debut >= 0) {
-            changees.append({debut, static_cast<int>(i) - 1});
+            difference.changees.append({debut, static_cast<int>(i) - 1});
             debut = -1;
         }
     }
+    if (difference.changees.size() > plagesMaximum) {
+        difference.changees = {
+            {difference.changees.constFirst().first, difference.changees.constLast().second}};
+    }
+    difference.memesLignes = true;
+    return difference;
+}
 
-    if (!memesLignes) {
+void ModeleInstruments::remplacer(QList<Instrument> instruments)
+{
+    const Difference difference = comparer(m_instruments, instruments);
+    appliquer(std::move(instruments), difference);
+}
+
+void ModeleInstruments::remplacer(QList<Instrument> instruments, const Difference &difference,
+                                  quint64 version)
+{
+    if (version != m_version) {
+        remplacer(std::move(instruments));
+        return;
+    }
+    appliquer(std::move(instruments), difference);
+}
+
+void ModeleInstruments::appliquer(QList<Instrument> instruments, const Difference &difference)
+{
+    ++m_version;
+    if (!difference.memesLignes) {
         const bool autreTaille = instruments.size() != m_instruments.size();
         beginResetModel();
         m_instruments.swap(instruments);
         endResetModel();
-        liberer(std::move(instruments));
+        liberer(std::move(instruments), m_instruments.size());
         if (autreTaille)
             Q_EMIT countChanged();
         return;
     }
     m_instruments.swap(instruments);
-    liberer(std::move(instruments));
+    liberer(std::move(instruments), m_instruments.size());
     // One signal per run of changed rows: a refresh where every price moved costs one.
-    for (const auto &[premiere, derniere] : std::as_const(changees))
+    for (const auto &[premiere, derniere] : std::as_const(difference.changees))
         Q_EMIT dataChanged(index(premiere), index(derniere));
 }
 

@@ -113,6 +113,32 @@ ServeurTest::Generateur retenuLaPremiereFois(std::shared_ptr<Porte> porte, QByte
     };
 }
 
+// A market answer of `nombre` instruments "<prefixe><i>" priced i, but for row `ligneChangee`
+// (if any), priced one more. Their long names make a 10,000-instrument body larger than what the
+// client lets a reply hold unread, so that it arrives in several reads.
+QString nomLong(int i)
+{
+    return QStringLiteral("Nom %1 ").arg(i) + QString(120, QLatin1Char('x'));
+}
+
+Reponse marcheDe(int nombre, char prefixe, int ligneChangee = -1)
+{
+    QByteArray corps = R"({"instruments": [)";
+    for (int i = 0; i < nombre; ++i) {
+        corps += QStringLiteral(R"(%1{"symbole": "%2%3", "nom": "%4", "prix": %5})")
+                     .arg(i ? QStringLiteral(",") : QString())
+                     .arg(QLatin1Char(prefixe))
+                     .arg(i)
+                     .arg(nomLong(i))
+                     .arg(i + (i == ligneChangee ? 1 : 0))
+                     .toUtf8();
+    }
+    Reponse reponse = Reponse::json(corps + "]}");
+    // Sent as they are: the server library would spend seconds compressing them.
+    reponse.typeContenu = "application/octet-stream";
+    return reponse;
+}
+
 // A client on the test server, and the espace's state on it.
 struct Banc
 {
@@ -165,6 +191,8 @@ private Q_SLOTS:
     void marcheSansInstruments_data();
     void marcheSansInstruments();
     void rechargementGardeLesDonnees();
+    void rechargementIdentique();
+    void grandMarcheActualise();
     void leDernierAFinirDecide();
     void ecranDisparu();
     void sansClient();
@@ -406,6 +434,69 @@ void TstEspaceConnecte::rechargementGardeLesDonnees()
     QCOMPARE(espace.modeleInstruments()->rowCount(), 0);
     QVERIFY(espace.carte());
     QCOMPARE(espace.erreur(), std::optional(QStringLiteral("Le marché : Le marché est fermé.")));
+}
+
+void TstEspaceConnecte::rechargementIdentique()
+{
+    Banc banc;
+    banc.repondreATout(etatComplet, marcheComplet, carteComplete);
+    QVERIFY(banc.charger());
+
+    // The same answers again: what the tabs show from the state and the card is left alone, so
+    // that nothing bound to them is rebuilt; the loading flag still comes and goes.
+    QSignalSpy etats(banc.espace.get(), &EtatEspaceConnecte::etatChange);
+    QSignalSpy cartes(banc.espace.get(), &EtatEspaceConnecte::carteChange);
+    QSignalSpy changements(banc.espace.get(), &EtatEspaceConnecte::change);
+    QVERIFY(banc.charger());
+    QCOMPARE(etats.size(), 0);
+    QCOMPARE(cartes.size(), 0);
+    QCOMPARE(changements.size(), 2);
+
+    // Only the card differs.
+    banc.serveur.repondre("GET", "/api/carte",
+                          Reponse::json(R"({"carte": {"numero_masque": "**** 9999"}})"));
+    QVERIFY(banc.charger());
+    QCOMPARE(etats.size(), 0);
+    QCOMPARE(cartes.size(), 1);
+    QCOMPARE(banc.espace->carte()->numeroMasque(), std::optional(QStringLiteral("**** 9999")));
+
+    // The state answer fails: what was read from it goes, and says so.
+    banc.serveur.repondre("GET", "/api/etat", Reponse::json("", 503));
+    QVERIFY(banc.charger());
+    QCOMPARE(etats.size(), 1);
+    QVERIFY(!banc.espace->profil());
+    QCOMPARE(banc.espace->devise(), QStringLiteral("EUR"));
+}
+
+// A market large enough to be compared away from the UI thread: a refresh that moves one price
+// redraws that row alone, and another list replaces the rows.
+void TstEspaceConnecte::grandMarcheActualise()
+{
+    constexpr int nombre = static_cast<int>(ModeleInstruments::listeVolumineuse);
+    QVERIFY(marcheDe(nombre, 'G').corps.size() > 1024 * 1024);
+    Banc banc;
+    banc.repondreATout(etatComplet, marcheComplet, carteComplete);
+    banc.serveur.repondre("GET", "/api/marche", marcheDe(nombre, 'G'));
+    QVERIFY(banc.charger());
+    ModeleInstruments &modele = *banc.espace->modeleInstruments();
+    QCOMPARE(modele.rowCount(), nombre);
+
+    QSignalSpy reinitialisations(&modele, &ModeleInstruments::modelReset);
+    QSignalSpy changements(&modele, &ModeleInstruments::dataChanged);
+    banc.serveur.repondre("GET", "/api/marche", marcheDe(nombre, 'G', 7777));
+    QVERIFY(banc.charger());
+    QCOMPARE(reinitialisations.size(), 0);
+    QCOMPARE(changements.size(), 1);
+    QCOMPARE(changements.constFirst().at(0).toModelIndex().row(), 7777);
+    QCOMPARE(changements.constFirst().at(1).toModelIndex().row(), 7777);
+    QCOMPARE(modele.instruments().at(7777).prix(), 7778.0);
+
+    banc.serveur.repondre("GET", "/api/marche", marcheDe(nombre, 'H'));
+    QVERIFY(banc.charger());
+    QCOMPARE(reinitialisations.size(), 1);
+    QCOMPARE(changements.size(), 1);
+    QCOMPARE(modele.instruments().constLast().symbole(), QStringLiteral("H%1").arg(nombre - 1));
+    QCOMPARE(modele.instruments().constLast().nom(), nomLong(nombre - 1));
 }
 
 void TstEspaceConnecte::leDernierAFinirDecide()

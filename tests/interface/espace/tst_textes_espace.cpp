@@ -65,6 +65,7 @@ private Q_SLOTS:
     void nombreDeLignes();
     void actualisation_data();
     void actualisation();
+    void actualisationDifferencePerimee();
     void carteAffichee_data();
     void carteAffichee();
     void sensDuResultat_data();
@@ -358,6 +359,16 @@ void TstTextesEspace::actualisation_data()
     QTest::addRow("tout changé") << u"A:1 B:2 C:3"_s << u"A:7 B:8 C:9"_s << QStringList{u"0-2"_s}
                                  << false;
     QTest::addRow("rien de changé") << u"A:1 B:2"_s << u"A:1 B:2"_s << QStringList() << false;
+    // One row in two moves: past the bound on runs, one run from the first change to the last.
+    QString avant;
+    QString apres;
+    for (int i = 0; i < 2 * (ModeleInstruments::plagesMaximum + 1); ++i) {
+        avant += u"S%1:1 "_s.arg(i);
+        apres += u"S%1:%2 "_s.arg(i).arg(i % 2 ? 1 : 2);
+    }
+    QTest::addRow("changements épars")
+        << avant << apres << QStringList{u"0-%1"_s.arg(2 * ModeleInstruments::plagesMaximum)}
+        << false;
     QTest::addRow("autre ordre") << u"A:1 B:2"_s << u"B:2 A:1"_s << QStringList() << true;
     QTest::addRow("autre symbole") << u"A:1 B:2"_s << u"A:1 C:2"_s << QStringList() << true;
     QTest::addRow("un de plus") << u"A:1 B:2"_s << u"A:1 B:2 C:3"_s << QStringList() << true;
@@ -368,23 +379,50 @@ void TstTextesEspace::actualisation()
 {
     QFETCH(QString, avant);
     QFETCH(QString, apres);
+    // At once, or with the difference worked out beforehand (as a worker does for a large list).
+    for (const bool differenceDonnee : {false, true}) {
+        ModeleInstruments modele;
+        modele.remplacer(instruments(avant));
+        QSignalSpy reinitialisations(&modele, &ModeleInstruments::modelReset);
+        QSignalSpy changements(&modele, &ModeleInstruments::dataChanged);
+        if (differenceDonnee) {
+            const auto difference =
+                ModeleInstruments::comparer(modele.instruments(), instruments(apres));
+            modele.remplacer(instruments(apres), difference, modele.version());
+        } else {
+            modele.remplacer(instruments(apres));
+        }
+
+        QStringList changees;
+        for (const QList<QVariant> &signal : std::as_const(changements)) {
+            changees.append(QStringLiteral("%1-%2")
+                                .arg(signal.at(0).toModelIndex().row())
+                                .arg(signal.at(1).toModelIndex().row()));
+        }
+        QTEST(changees, "changees");
+        QTEST(!reinitialisations.isEmpty(), "reinitialise");
+        QVERIFY(modele.instruments() == instruments(apres));
+        QCOMPARE(modele.index(modele.rowCount() - 1).data(ModeleInstruments::RolePrix).toString(),
+                 QString::number(instruments(apres).constLast().prix(), 'f', 2));
+    }
+}
+
+// A difference worked out against a list that another load has replaced since is not trusted.
+void TstTextesEspace::actualisationDifferencePerimee()
+{
     ModeleInstruments modele;
-    modele.remplacer(instruments(avant));
+    modele.remplacer(instruments(u"A:1 B:2"_s));
+    const quint64 version = modele.version();
+    const auto difference =
+        ModeleInstruments::comparer(modele.instruments(), instruments(u"A:1 B:9"_s));
+    modele.remplacer(instruments(u"X:1 Y:2"_s));
+
     QSignalSpy reinitialisations(&modele, &ModeleInstruments::modelReset);
     QSignalSpy changements(&modele, &ModeleInstruments::dataChanged);
-    modele.remplacer(instruments(apres));
-
-    QStringList changees;
-    for (const QList<QVariant> &signal : std::as_const(changements)) {
-        changees.append(QStringLiteral("%1-%2")
-                            .arg(signal.at(0).toModelIndex().row())
-                            .arg(signal.at(1).toModelIndex().row()));
-    }
-    QTEST(changees, "changees");
-    QTEST(!reinitialisations.isEmpty(), "reinitialise");
-    QVERIFY(modele.instruments() == instruments(apres));
-    QCOMPARE(modele.index(modele.rowCount() - 1).data(ModeleInstruments::RolePrix).toString(),
-             QString::number(instruments(apres).constLast().prix(), 'f', 2));
+    modele.remplacer(instruments(u"A:1 B:9"_s), difference, version);
+    QCOMPARE(reinitialisations.size(), 1);
+    QCOMPARE(changements.size(), 0);
+    QVERIFY(modele.instruments() == instruments(u"A:1 B:9"_s));
 }
 
 void TstTextesEspace::carteAffichee_data()
