@@ -90,8 +90,10 @@ bool Pilote::cliquer(QQuickItem *element) const
     if (!element || !element->isVisible() || !element->isEnabled())
         return false;
     rendreVisible(element);
-    // Let the layouts settle before aiming.
-    QTest::qWait(20);
+    // The layouts settle when the next frame is polished: aim once it has been drawn.
+    QSignalSpy image(m_fenetre, &QQuickWindow::frameSwapped);
+    m_fenetre->update();
+    image.wait(5000);
     const QPointF centre =
         element->mapToScene(QPointF(element->width() / 2, element->height() / 2));
     QTest::mouseClick(m_fenetre, Qt::LeftButton, {}, centre.toPoint());
