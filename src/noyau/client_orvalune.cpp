@@ -425,6 +425,10 @@ Lecture<QList<Instrument>> lireInstruments(QByteArray corps, int statut)
 // system at once.
 constexpr qsizetype corpsVolumineux = qsizetype(1) * 1024 * 1024;
 
+// From this size on, any answer is decoded on a worker: decoding takes about a millisecond per
+// 100 KiB, and a server may send up to tailleReponseMaximum where a few KiB are expected.
+constexpr qsizetype corpsALireAilleurs = qsizetype(128) * 1024;
+
 QByteArray assembler(QList<QByteArray> morceaux)
 {
     if (morceaux.size() == 1)
@@ -813,9 +817,10 @@ ClientOrvalune::envoyer(QByteArray methode, QString chemin, std::chrono::millise
         if (surveillance->taille == 0 &&
             reponse->rawHeader("Transfer-Encoding").toLower().contains("chunked"))
             throw ErreurApi(texteMorceaux());
+        const bool volumineux = surveillance->taille >= corpsALireAilleurs;
         QList<QByteArray> recu = surveillance->prendreMorceaux();
         Lecture<Valeur> lu;
-        if (fil == Fil::travailleur) {
+        if (fil == Fil::travailleur || volumineux) {
             QFuture<Lecture<Valeur>> lecture =
                 QtConcurrent::run(&lireSurUnFil<Valeur>, lire, std::move(recu), statut);
             // Awaited as a QFuture<void>, then taken: awaiting the QFuture itself would copy the

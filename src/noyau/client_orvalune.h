@@ -87,7 +87,8 @@ private:
     // Reads the body of the final answer, given its status.
     template <typename Valeur>
     using Lecteur = Lecture<Valeur> (*)(QByteArray corps, int statut);
-    // Where the body is read: here, or on a worker thread for a body that may be large.
+    // Where the body is read: here, unless it is large, or always on a worker thread for an
+    // answer that is often large.
     enum class Fil { appelant, travailleur };
 
     template <typename Valeur>

@@ -285,6 +285,12 @@ private Q_SLOTS:
             << QByteArray(profondeurJsonMaximum, '[') + QByteArray(profondeurJsonMaximum, ']')
             << R"({"donnees":)" + QByteArray(profondeurJsonMaximum, '[') +
                    QByteArray(profondeurJsonMaximum, ']') + '}';
+        // Large enough to be decoded on a worker.
+        const QByteArray grand = "{\"texte\":\"" + QByteArray(300 * 1024, 'x') + "\",\"n\":[" +
+                                 QByteArray("1,").repeated(50 * 1024) + "2.5]}";
+        QTest::addRow("grand objet") << 200 << grand << grand;
+        QTest::addRow("grande liste") << 200 << "[" + grand + "]"
+                                      << "{\"donnees\":[" + grand + "]}";
     }
 
     void corpsAcceptes()
@@ -337,6 +343,10 @@ private Q_SLOTS:
                                   << texteDe(pasDuJson);
         QTest::addRow("200 HTML") << 200 << QByteArray("<html></html>") << texteDe(pasDuJson);
         QTest::addRow("200 JSON tronqué") << 200 << QByteArray(R"({"a":)") << texteDe(pasDuJson);
+        const QByteArray remplissage = "{\"remplissage\":\"" + QByteArray(300 * 1024, 'x') + '"';
+        QTest::addRow("grand refus") << 413 << remplissage + ",\"motif\":\"Trop gros.\"}"
+                                     << texteDe("Trop gros.");
+        QTest::addRow("grand JSON tronqué") << 200 << remplissage << texteDe(pasDuJson);
         QTest::addRow("200 deux valeurs") << 200 << QByteArray("{} {}") << texteDe(pasDuJson);
         QTest::addRow("espace insécable autour")
             << 200 << QByteArray("\xC2\xA0{}") << texteDe(pasDuJson);
@@ -916,8 +926,12 @@ private Q_SLOTS:
     void fermetureEnCoursDeLecture_data()
     {
         QTest::addColumn<bool>("detruire");
-        QTest::addRow("fermé") << false;
-        QTest::addRow("détruit") << true;
+        QTest::addColumn<bool>("marche");
+        QTest::addRow("marché, fermé") << false << true;
+        QTest::addRow("marché, détruit") << true << true;
+        // Any answer as large as this one is read on a worker too.
+        QTest::addRow("grand état, fermé") << false << false;
+        QTest::addRow("grand état, détruit") << true << false;
     }
 
     // Closed or destroyed while the answer is read on a worker: the reading's result is dropped
@@ -925,13 +939,16 @@ private Q_SLOTS:
     void fermetureEnCoursDeLecture()
     {
         QFETCH(bool, detruire);
-        m_serveur->repondre(GET, "/api/etat", Reponse::json("{}"));
+        QFETCH(bool, marche);
+        m_serveur->repondre(GET, "/api/version", Reponse::json("{}"));
+        m_serveur->repondre(GET, "/api/etat",
+                            Reponse::json("{\"a\":\"" + QByteArray(300 * 1024, 'x') + "\"}"));
         m_serveur->repondre(GET, "/api/marche",
                             Reponse::json(R"({"instruments":[{"symbole":"AIR"}]})"));
         ClientOrvalune &c = client();
         {
             // Whatever the client prepares on a worker before its first request is ready.
-            EXECUTER(premiere, c.etat());
+            EXECUTER(premiere, c.version());
             QVERIFY(!premiere->erreur);
         }
 
@@ -952,23 +969,29 @@ private Q_SLOTS:
             pool->setMaxThreadCount(travailleurs);
         });
 
-        const auto issue = lancer(c.instrumentsDuMarche());
-        const QPointer<QNetworkReply> reponse = c.findChild<QNetworkReply *>();
-        QVERIFY(reponse);
-        QVERIFY(QTest::qWaitFor([&] { return !reponse || reponse->isFinished(); }, 60000));
-        QVERIFY(!issue->fini);
-        if (detruire)
-            m_client.reset();
+        const auto verifier = [&](auto issue) {
+            const QPointer<QNetworkReply> reponse = c.findChild<QNetworkReply *>();
+            QVERIFY(reponse);
+            QVERIFY(QTest::qWaitFor([&] { return !reponse || reponse->isFinished(); }, 60000));
+            // The answer is all here, and its reading waits for the held worker.
+            QVERIFY(!issue->fini);
+            if (detruire)
+                m_client.reset();
+            else
+                c.fermer();
+            liberer.dismiss();
+            libre.release();
+            QVERIFY2(attendreFin(issue), "the call never ended");
+            pool->setMaxThreadCount(travailleurs);
+            QVERIFY(!issue->autreException);
+            QVERIFY(!issue->resultat);
+            QCOMPARE(issue->erreur.value_or(QString()),
+                     texteDe("La demande a été annulée : la connexion au serveur est fermée."));
+        };
+        if (marche)
+            verifier(lancer(c.instrumentsDuMarche()));
         else
-            c.fermer();
-        liberer.dismiss();
-        libre.release();
-        QVERIFY2(attendreFin(issue), "the call never ended");
-        pool->setMaxThreadCount(travailleurs);
-        QVERIFY(!issue->autreException);
-        QVERIFY(!issue->resultat);
-        QCOMPARE(issue->erreur.value_or(QString()),
-                 texteDe("La demande a été annulée : la connexion au serveur est fermée."));
+            verifier(lancer(c.etat()));
     }
 
     void destructionAvecUneDemandeEnCours()
