@@ -9,6 +9,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvalune {
 
@@ -208,7 +209,12 @@ void EtatEspaceConnecte::appliquer(std::optional<Json> etat,
     // Unchanged answers notify nothing, so that a refresh does not rebuild what they show.
     const bool autreEtat = etat != m_etat;
     const bool autreCarte = carte != m_carte;
-    m_etat = std::move(etat);
+    // The tree given up, the former one or an equal newcomer, is freed on a worker: a state
+    // answer may be megabytes, and freeing a tree takes nearly as long as decoding it.
+    std::optional<Json> abandonne =
+        autreEtat ? std::exchange(m_etat, std::move(etat)) : std::move(etat);
+    if (abandonne)
+        (void)QtConcurrent::run([abandonne = std::move(abandonne)]() mutable { abandonne.reset(); });
     if (!autreEtat) {
         // Nothing read from it can differ.
     } else if (m_etat) {
