@@ -8,4 +8,7 @@ namespace orvalune {
 // decimals, which the lenient readers rely on.
 using Json = nlohmann::ordered_json;
 
+// What the client writes itself (request bodies, the store file), where key order matters.
+using JsonOrdonne = nlohmann::ordered_json;
+
 } // namespace orvalune
