@@ -4,6 +4,7 @@
 //   ORVALUNE_MESURE_ADRESSE   base address of the server
 //   ORVALUNE_MESURE_CA        PEM file of a root trusted besides the system's
 
+#include "application_orvalune.h"
 #include "demarrage.h"
 #include "mesure_demarrage.h"
 

@@ -2,6 +2,8 @@
 
 #include "demarrage.h"
 
+#include "application_orvalune.h"
+
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QIcon>
@@ -50,6 +52,11 @@ void installerIconeApresPremiereImage(QQuickWindow *fenetre)
 }
 
 } // namespace
+
+int executerClient(int &argc, char **argv)
+{
+    return executerClient(argc, argv, ConfigurationClient::compilee(), {});
+}
 
 int executerClient(int &argc, char **argv, ConfigurationClient configuration,
                    const std::function<void(ApplicationOrvalune &)> &apresLancement)
