@@ -4,7 +4,7 @@
 // measured the same way, at the largest file it reads and on a large valid file it refuses.
 //
 //   bench_decodage                 every shape, sizes from 1,000 up to the cap
-//   bench_decodage <shape> <n>...  chosen shapes and sizes: objets, cles, entrepot
+//   bench_decodage <shape> <n>...  chosen shapes and sizes: objets, cles, entrepot, entrepotmax
 
 #include "decodage.h"
 #include "entrepot.h"
@@ -75,6 +75,22 @@ QByteArray entrepot(qsizetype n)
     return texte;
 }
 
+// The largest store file the client writes: every cookie and resume text at its bound, in the
+// characters that escape to the most bytes.
+QByteArray entrepotMaximal()
+{
+    QList<Temoin> temoins;
+    for (int i = 0; i < temoinsMaxParHote; ++i) {
+        const QString nom = QStringLiteral("c%1").arg(i);
+        temoins.append(Temoin{nom, QString(octetsMaxParTemoin - nom.size(), u'"'),
+                              instantMaximal(), QString(octetsMaxAttribut, u'\\'),
+                              QString(octetsMaxAttribut, u'\\'), true});
+    }
+    const QString controles(octetsMaxTexteReprise, QChar(0x01));
+    return *ecrireContenuEntrepot(temoins,
+                                  Reprise{controles, controles, controles, controles, controles});
+}
+
 // Milliseconds of one call, with what it built freed outside the measure.
 double mesurer(const std::function<void()> &appel)
 {
@@ -130,8 +146,8 @@ void banc(const std::string &forme, qsizetype n)
             ResultatDecodage r = decoderJson(o);
             return r.valeur.has_value();
         });
-    } else if (forme == "entrepot") {
-        const QByteArray octets = entrepot(n);
+    } else if (forme == "entrepot" || forme == "entrepotmax") {
+        const QByteArray octets = forme == "entrepot" ? entrepot(n) : entrepotMaximal();
         const Instant t0 = Instant{sys_days{2030y / January / 1}};
         comparer(forme.c_str(), n, octets, [t0](const QByteArray &o) {
             const ContenuEntrepot lu = lireContenuEntrepot(o, t0);
@@ -154,7 +170,9 @@ int main(int argc, char **argv)
         banc("objets", n);
     for (const qsizetype n : {1'000, 10'000, 100'000, 1'000'000, 2'900'000})
         banc("cles", n);
-    for (const qsizetype n : {50, 200'000})
-        banc("entrepot", n);
+    // The largest store the client writes, and a valid store of 200,000 cookies (46 MB), which
+    // it never writes and refuses unread.
+    banc("entrepotmax", temoinsMaxParHote);
+    banc("entrepot", 200'000);
     return 0;
 }
