@@ -164,14 +164,20 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         std::shared_ptr<const Json> reponseEtat;
         if (Json *objet = objetDe(resultatEtat))
             reponseEtat = std::make_shared<const Json>(std::move(*objet));
-        // Comparing a state answer with the one shown, and reading it, costs as much as the
-        // answer is large: both run on a worker, which also lets go of its references there.
+        std::shared_ptr<const Json> reponseCarte;
+        if (Json *objet = objetDe(resultatCarte))
+            reponseCarte = std::make_shared<const Json>(std::move(*objet));
+        // Comparing a state answer with the one shown, and reading the answers, costs as much as
+        // they are large: all of it runs on a worker, which also lets go of them there.
         const quint64 versionEtat = m_versionEtat;
         QFuture<LectureEtat> lue = QtConcurrent::run(
-            [ancien = m_etat, nouveau = reponseEtat]() mutable {
+            [ancien = m_etat, nouveau = reponseEtat, brute = std::move(reponseCarte)]() mutable {
                 LectureEtat lecture = lireEtat(ancien.get(), nouveau.get());
+                if (brute)
+                    lecture.carte = CarteBancaire::depuisReponse(*brute);
                 ancien.reset();
                 nouveau.reset();
+                brute.reset();
                 return lecture;
             });
         LectureEtat lectureEtat = co_await lue;
@@ -197,11 +203,7 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
             difference = ModeleInstruments::comparer(m_instruments->instruments(),
                                                      instruments.value_or(QList<Instrument>()));
         }
-        std::optional<CarteBancaire> carteLue;
-        if (Json *objet = objetDe(resultatCarte)) {
-            carteLue = CarteBancaire::depuisReponse(*objet);
-            libererAilleurs(std::make_unique<Json>(std::move(*objet)));
-        }
+        std::optional<CarteBancaire> carteLue = std::move(lectureEtat.carte);
 
         QStringList lignes;
         ajouterLigne(lignes, QStringLiteral("Ma session : "), resultatEtat);

@@ -119,14 +119,15 @@ Q_SIGNALS:
     void rafraichissementChange();
 
 private:
-    // What is read from a state answer, away from the UI thread.
+    // What is read from the state and card answers, away from the UI thread.
     struct LectureEtat
     {
-        // The same answer as the one shown.
+        // The same state answer as the one shown.
         bool identique = false;
         std::optional<TableauDeBord> tableau;
         std::optional<Profil> profil;
         Pouvoirs pouvoirs;
+        std::optional<CarteBancaire> carte;
     };
     [[nodiscard]] static LectureEtat lireEtat(const Json *ancien, const Json *nouveau);
 
