@@ -213,6 +213,15 @@ bool identiques(const Json &a, const Json &b)
     };
     std::vector<Cadre> pile;
     const auto comparer = [&pile](const Json &x, const Json &y) {
+        // Whole numbers are written by their value, whether the parser kept them signed ("-0")
+        // or unsigned ("0"): only their value tells them apart.
+        if (x.is_number_integer() && y.is_number_integer() && x.type() != y.type()) {
+            const Json &signe = x.is_number_unsigned() ? y : x;
+            const Json &nonSigne = x.is_number_unsigned() ? x : y;
+            const auto valeur = signe.get<Json::number_integer_t>();
+            return valeur >= 0 && static_cast<Json::number_unsigned_t>(valeur) ==
+                                      nonSigne.get<Json::number_unsigned_t>();
+        }
         if (x.type() != y.type())
             return false;
         switch (x.type()) {

@@ -101,6 +101,10 @@ void TstDecodage::identiques_data()
                                     << QByteArray("9007199254740992.0") << false;
     QTest::addRow("0.0 et -0.0") << QByteArray("0.0") << QByteArray("-0.0") << false;
     QTest::addRow("-1 et -1") << QByteArray("-1") << QByteArray("-1") << true;
+    // "-0" is kept signed and "0" unsigned; both are written "0".
+    QTest::addRow("-0 et 0") << QByteArray("-0") << QByteArray("0") << true;
+    QTest::addRow("-1 et 2^64-1") << QByteArray("-1") << QByteArray("18446744073709551615")
+                                  << false;
     QTest::addRow("1.0 et 1.00") << QByteArray("1.0") << QByteArray("1.00") << true;
     QTest::addRow("texte et nombre") << QByteArray(R"("1")") << QByteArray("1") << false;
     QTest::addRow("null et objet vide") << QByteArray("null") << QByteArray("{}") << false;
