@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <stop_token>
 
 namespace orvalune {
 
@@ -33,6 +34,19 @@ struct ExamenCorps
 
 [[nodiscard]] ExamenCorps examinerCorps(QByteArrayView corps);
 
+// The JSON text `octets` as a tree, in one pass whose cost grows linearly with the text: none
+// when it is not a JSON text, when it nests more than `niveauxMax` containers deep, or once
+// `arret` is requested. The tree's objects are maps, so a key is found without a linear search.
+// Strings are checked as UTF-8 by the parser; a NUL byte ends the parser's input early (callers
+// refuse it first). May throw std::bad_alloc.
+[[nodiscard]] std::optional<Json> analyserJson(QByteArrayView octets, int niveauxMax,
+                                               std::stop_token arret = {});
+
+// Strict equality of two trees, as their text forms would tell them apart: the same kinds (1 and
+// 1.0 differ; whole numbers compare by value, signed or not), the same bits for decimals (0.0 and
+// -0.0 differ), keys and texts byte for byte. Iterative: the depth of the trees costs no stack.
+[[nodiscard]] bool identiques(const Json &a, const Json &b);
+
 // Whether a container may start inside `conteneursOuverts` others (0 for the outermost).
 [[nodiscard]] constexpr bool profondeurAdmise(int conteneursOuverts)
 {
@@ -51,8 +65,9 @@ struct Lecture
 using ResultatDecodage = Lecture<Json>;
 
 // The decoded object: an empty or blank body gives the empty object, and a value that is not an
-// object comes wrapped under "donnees".
-[[nodiscard]] ResultatDecodage decoderJson(QByteArrayView corps);
+// object comes wrapped under "donnees". Once `arret` is requested the decoding stops early and
+// fails: a window closed while a large answer decodes on a worker does not wait for it.
+[[nodiscard]] ResultatDecodage decoderJson(QByteArrayView corps, std::stop_token arret = {});
 
 // The failure sentences of the decoding, also given by the client for the same faults.
 [[nodiscard]] QString textePasDuJson();

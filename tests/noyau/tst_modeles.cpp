@@ -1,4 +1,5 @@
 #include "modeles.h"
+#include "texte_serveur.h"
 
 #include <QMetaProperty>
 #include <QTest>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void carteBancaire();
     void champsAbsentsNulsPourQml();
     void lectureDeLEtat();
+    void textesAffichesBornes();
 };
 
 // ---- Readers --------------------------------------------------------------------------------
@@ -124,8 +126,9 @@ void TstModeles::texte_data()
         << QByteArray("-8481620698703040000.0") << QVariant(u"-8.48162069870304e+18"_s);
     QTest::addRow("plus petit dénormalisé") << QByteArray("5e-324") << QVariant(u"5e-324"_s);
     QTest::addRow("liste") << QByteArray(R"([1, "a", null])") << QVariant(uR"([1,"a",null])"_s);
-    QTest::addRow("objet dans l'ordre")
-        << QByteArray(R"({"b": 1, "a": [true]})") << QVariant(uR"({"b":1,"a":[true]})"_s);
+    // Answers decode into objects whose keys are sorted: the text form follows that order.
+    QTest::addRow("objet, clés triées")
+        << QByteArray(R"({"b": 1, "a": [true]})") << QVariant(uR"({"a":[true],"b":1})"_s);
     QTest::addRow("objet vide") << QByteArray("{}") << QVariant(u"{}"_s);
     QTest::addRow("liste vide") << QByteArray("[]") << QVariant(u"[]"_s);
 }
@@ -330,7 +333,7 @@ void TstModeles::carteDe()
     const Json &carte = orvalune::carteDe(objet);
     // The object itself, not a copy of it.
     QCOMPARE(&carte, &objet);
-    QCOMPARE(QString::fromStdString(carte.dump()), uR"({"b":1,"a":{"x":null},"c":[2]})"_s);
+    QCOMPARE(QString::fromStdString(carte.dump()), uR"({"a":{"x":null},"b":1,"c":[2]})"_s);
 
     for (const char *autre : {"null", "[]", "[{}]", R"("{}")", "3", "true"}) {
         const Json vide = orvalune::carteDe(lireJson(autre));
@@ -344,7 +347,7 @@ void TstModeles::listeDeCartes()
     const auto cartes = orvalune::listeDeCartes(liste);
     QCOMPARE(cartes.size(), 2);
     QCOMPARE(QString::fromStdString(cartes.at(0).get().dump()), uR"({"a":1})"_s);
-    QCOMPARE(QString::fromStdString(cartes.at(1).get().dump()), uR"({"b":2,"a":0})"_s);
+    QCOMPARE(QString::fromStdString(cartes.at(1).get().dump()), uR"({"a":0,"b":2})"_s);
     // References into the list, not copies.
     QCOMPARE(&cartes.at(0).get(), &liste.at(1));
 
@@ -872,6 +875,42 @@ void TstModeles::lectureDeLEtat()
     const Json vide = lireJson(R"({"profil": "Lou", "pouvoirs": [true]})");
     QVERIFY(!orvalune::Profil::depuisEtat(vide));
     QCOMPARE(orvalune::Pouvoirs::depuisEtat(vide), orvalune::Pouvoirs());
+}
+
+// Names and labels a screen shows are bounded like every server text; identifiers, which go
+// back to the server, are kept whole.
+void TstModeles::textesAffichesBornes()
+{
+    const std::string long_(5000, 'n');
+    const QString borne = QString(999, u'n') + QChar(0x2026);
+    Json membre = Json::object();
+    membre["id"] = long_;
+    membre["prenom"] = long_;
+    membre["role"] = long_;
+    const auto lu = orvalune::Membre::depuisJson(membre);
+    QVERIFY(lu);
+    QCOMPARE(lu->id(), QString::fromStdString(long_));
+    QCOMPARE(lu->prenom(), borne);
+    QCOMPARE(lu->role(), std::optional(borne));
+
+    Json reponse = Json::object();
+    reponse["espace"] = {{"id", "e"}, {"libelle", long_}};
+    QCOMPARE(orvalune::Espace::depuisJson(reponse)->libelle(), borne);
+    QCOMPARE(orvalune::TypeDeCompte::depuisJson({{"id", long_}, {"libelle", long_}}).libelle(),
+             borne);
+    QCOMPARE(orvalune::TypeDeCompte::depuisJson({{"id", long_}}).id(),
+             QString::fromStdString(long_));
+    const auto instrument =
+        orvalune::Instrument::depuisJson({{"symbole", long_}, {"secteur", long_}});
+    QCOMPARE(instrument->symbole(), borne);
+    QCOMPARE(instrument->nom(), borne);
+    QCOMPARE(instrument->secteur(), std::optional(borne));
+    const auto carte = orvalune::CarteBancaire::depuisJson({{"titulaire", long_}});
+    QCOMPARE(carte.titulaire(), std::optional(borne));
+    const auto profil = orvalune::Profil::depuisJson({{"id", "p"}, {"prenom", long_}});
+    QCOMPARE(profil->prenom(), borne);
+    const auto pouvoirs = orvalune::Pouvoirs::depuisJson({{"offre", long_}});
+    QCOMPARE(pouvoirs.offre(), std::optional(borne));
 }
 
 QTEST_GUILESS_MAIN(TstModeles)
