@@ -3,6 +3,7 @@
 #include "client_orvalune.h"
 #include "configuration.h"
 #include "decodage.h"
+#include "issue.h"
 #include "serveur_test.h"
 
 #include <QCoroTask>
@@ -47,46 +48,6 @@ QByteArray agentAttendu()
            QByteArrayLiteral(" (Android, Windows)");
 }
 
-// The outcome of one call. QCoro::waitFor never returns when the task throws, so a small
-// coroutine records the outcome instead and the test waits for `fini`.
-template <typename Valeur>
-struct IssueDe
-{
-    bool fini = false;
-    std::optional<Valeur> resultat;
-    std::optional<QString> erreur;
-    bool autreException = false;
-};
-
-using Issue = IssueDe<Json>;
-
-template <typename Valeur>
-QCoro::Task<> suivre(QCoro::Task<Valeur> tache, std::shared_ptr<IssueDe<Valeur>> issue)
-{
-    try {
-        issue->resultat = co_await std::move(tache);
-    } catch (const ErreurApi &erreur) {
-        issue->erreur = erreur.message();
-    } catch (...) {
-        issue->autreException = true;
-    }
-    issue->fini = true;
-}
-
-template <typename Valeur>
-std::shared_ptr<IssueDe<Valeur>> lancer(QCoro::Task<Valeur> tache)
-{
-    auto issue = std::make_shared<IssueDe<Valeur>>();
-    suivre(std::move(tache), issue);
-    return issue;
-}
-
-template <typename Valeur>
-[[nodiscard]] bool attendreFin(const std::shared_ptr<IssueDe<Valeur>> &issue)
-{
-    return QTest::qWaitFor([&] { return issue->fini; }, 60000);
-}
-
 using Operation = std::function<QCoro::Task<Json>(ClientOrvalune &)>;
 
 enum class Cible { autreHote, versHttp, autrePort };
@@ -104,12 +65,6 @@ QStringList nomsDesTemoins(const Entrepot &entrepot)
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(orvalune::test::Reponse)
 Q_DECLARE_METATYPE(Cible)
-
-// Waits for the outcome of one call and fails the test function when it never comes.
-#define EXECUTER(issue, appel)                                                                     \
-    const auto issue = lancer(appel);                                                              \
-    QVERIFY2(attendreFin(issue), "the call never ended");                                          \
-    QVERIFY(!issue->autreException)
 
 class TestClient : public QObject
 {
