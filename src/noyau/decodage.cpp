@@ -116,7 +116,7 @@ ExamenCorps examinerCorps(QByteArrayView corps)
     return {};
 }
 
-ResultatDecodage decoderJson(QByteArrayView corps)
+ResultatDecodage decoderJson(QByteArrayView corps, std::stop_token arret)
 {
     ExamenCorps examen = examinerCorps(corps);
     if (examen.nature == ExamenCorps::Nature::refuse)
@@ -124,12 +124,14 @@ ResultatDecodage decoderJson(QByteArrayView corps)
     if (examen.nature == ExamenCorps::Nature::blanc)
         return {Json::object(), {}};
 
-    const Json::parser_callback_t limite = [](int profondeur, Json::parse_event_t evenement,
+    const Json::parser_callback_t limite = [&arret](int profondeur, Json::parse_event_t evenement,
                                               Json &) {
         // `profondeur` counts the containers around the one that starts: 0 for the outermost.
         if ((evenement == Json::parse_event_t::object_start ||
              evenement == Json::parse_event_t::array_start) &&
             !profondeurAdmise(profondeur))
+            throw TropProfond{};
+        if (arret.stop_requested())
             throw TropProfond{};
         return true;
     };

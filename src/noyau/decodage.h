@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <stop_token>
 
 namespace orvalune {
 
@@ -51,8 +52,9 @@ struct Lecture
 using ResultatDecodage = Lecture<Json>;
 
 // The decoded object: an empty or blank body gives the empty object, and a value that is not an
-// object comes wrapped under "donnees".
-[[nodiscard]] ResultatDecodage decoderJson(QByteArrayView corps);
+// object comes wrapped under "donnees". Once `arret` is requested the decoding stops early and
+// fails: a window closed while a large answer decodes on a worker does not wait for it.
+[[nodiscard]] ResultatDecodage decoderJson(QByteArrayView corps, std::stop_token arret = {});
 
 // The failure sentences of the decoding, also given by the client for the same faults.
 [[nodiscard]] QString textePasDuJson();
