@@ -179,6 +179,9 @@ private Q_SLOTS:
         QVERIFY(!requete.aEntete("Cookie"));
         if (corps.isEmpty()) {
             QVERIFY(!requete.aEntete("Content-Type"));
+            // The body Qt may not send twice (see palliatifs::CorpsSansRenvoi) is empty, and Qt
+            // gives any body its length.
+            QCOMPARE(requete.entete("Content-Length"), "0");
         } else {
             QCOMPARE(requete.entete("Content-Type"), "application/json; charset=utf-8");
             QCOMPARE(requete.entete("Content-Length"), QByteArray::number(corps.size()));
