@@ -561,10 +561,15 @@ QNetworkReply *ClientOrvalune::emettre(QNetworkRequest &requete, const Saut &sau
     });
     m_enCours.insert(reponse);
     m_nonEnvoyees.insert(reponse);
-    connect(reponse, &QNetworkReply::requestSent, this, [this, reponse] {
+    // Qt emits no requestSent for a request with a body device: a connection made ready, or an
+    // answer begun, is the sign that the request has its connection.
+    const auto envoyee = [this, reponse] {
         m_nonEnvoyees.remove(reponse);
         relancerLesDemandesEnAttente();
-    });
+    };
+    connect(reponse, &QNetworkReply::encrypted, this, envoyee);
+    connect(reponse, &QNetworkReply::requestSent, this, envoyee);
+    connect(reponse, &QNetworkReply::metaDataChanged, this, envoyee);
     return reponse;
 }
 

@@ -31,7 +31,10 @@ Surveillance::Surveillance(QNetworkReply *reponse, milliseconds delai, milliseco
     m_connexion.setSingleShot(true);
     connect(&m_attente, &QTimer::timeout, this, [this] { abandonner(delaiDepasse); });
     connect(&m_connexion, &QTimer::timeout, this, [this] { abandonner(connexionExpiree); });
-    // A reused connection emits no "encrypted"; "requestSent" comes in both cases.
+    // Only a new connection is waited for: a reused one emits neither of these, and a request
+    // with a body device (every request here) gets no "requestSent" from Qt 6.4.
+    connect(reponse, &QNetworkReply::socketStartedConnecting, this,
+            [this, delaiConnexion] { m_connexion.start(delaiConnexion); });
     connect(reponse, &QNetworkReply::encrypted, this, &Surveillance::connecte);
     connect(reponse, &QNetworkReply::requestSent, this, &Surveillance::connecte);
     connect(reponse, &QNetworkReply::metaDataChanged, this, &Surveillance::teteRecue);
@@ -39,7 +42,6 @@ Surveillance::Surveillance(QNetworkReply *reponse, milliseconds delai, milliseco
     reponse->setReadBufferSize(tamponDeLecture);
     connect(reponse, &QNetworkReply::finished, this, &Surveillance::arreter);
     m_attente.start(attenteAvantLaTete());
-    m_connexion.start(delaiConnexion);
 }
 
 void Surveillance::lire()

@@ -4,6 +4,7 @@
 #include "configuration.h"
 #include "decodage.h"
 #include "issue.h"
+#include "texte_serveur.h"
 #include "serveur_test.h"
 
 #include <QCoroTask>
@@ -294,6 +295,10 @@ private Q_SLOTS:
                                           << texteDe("Demande invalide.");
         QTest::addRow("503 avec motif")
             << 503 << QByteArray(R"({"motif":"Maintenance."})") << texteDe("Maintenance.");
+        const QByteArray mot(1000000, 'a');
+        QTest::addRow("message d’un million de caractères")
+            << 500 << QByteArray(R"({"message":")" + mot + R"("})")
+            << bornerTexteServeur(QString::fromLatin1(mot));
         QTest::addRow("aucune clé") << 418 << QByteArray(R"({"code":7})") << refus(418);
         QTest::addRow("liste") << 400 << QByteArray(R"(["motif"])") << refus(400);
         QTest::addRow("500 vide") << 500 << QByteArray() << refus(500);
@@ -809,6 +814,24 @@ private Q_SLOTS:
 
     // The first requests may still be waiting for the TLS configuration, which is built on a
     // worker: closing or destroying the client then ends them as closed all the same.
+    // Loads of the espace (three requests at once, which also makes the client open a spare
+    // connection): once they have ended, no reply object is left, however many loads ran.
+    void repliquesLiberees()
+    {
+        m_serveur->repondre(GET, "/api/etat", Reponse::json("{}"));
+        m_serveur->repondre(GET, "/api/marche", Reponse::json("{}"));
+        m_serveur->repondre(GET, "/api/carte", Reponse::json("{}"));
+        ClientOrvalune &c = client();
+        for (int chargement = 0; chargement < 100; ++chargement) {
+            const auto etat = lancer(c.etat());
+            const auto marche = lancer(c.marche());
+            const auto carte = lancer(c.carte());
+            QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }));
+            QVERIFY(!etat->erreur && !marche->erreur && !carte->erreur);
+        }
+        QTRY_COMPARE(c.findChildren<QNetworkReply *>().size(), 0);
+    }
+
     void fermetureDesLaConstruction_data()
     {
         QTest::addColumn<bool>("detruire");

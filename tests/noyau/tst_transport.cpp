@@ -70,9 +70,10 @@ class TestTransport : public QObject
     std::unique_ptr<QTemporaryDir> m_dossier;
     std::unique_ptr<ClientOrvalune> m_client;
 
-    ClientOrvalune &client(const ServeurBrut &serveur)
+    ClientOrvalune &client(const ServeurBrut &serveur, double echelle = 1.0)
     {
         ConfigurationClient configuration;
+        configuration.echelleAttentes = echelle;
         configuration.adresseBase = serveur.adresseBase();
         configuration.autoritesSupplementaires = ServeurTest::autorite();
         configuration.dossierDonnees = m_dossier->path();
@@ -165,6 +166,18 @@ private Q_SLOTS:
             QCOMPARE(issue->erreur.value_or(QStringLiteral("<valeur>")), coupure());
         }
         QTEST(serveur.connexions(), "connexions");
+    }
+
+    // A kept-alive connection left idle is closed by the client well before a mobile network's
+    // NAT would drop it silently (15 s, scaled by 0.05 here and rounded up to 1 s).
+    void connexionInactiveFermee()
+    {
+        ServeurBrut serveur(
+            [](int, const RequeteRecue &) { return ServeurBrut::reponse(200, "{}"); });
+        EXECUTER(issue, client(serveur, 0.05).etat());
+        QVERIFY(!issue->erreur);
+        QCOMPARE(serveur.fermeesParLeClient(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(serveur.fermeesParLeClient(), 1, 10000);
     }
 
     void corpsVides_data()

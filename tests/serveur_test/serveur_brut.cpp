@@ -27,6 +27,7 @@ struct ServeurBrut::Etat
     int port = 0;
     std::atomic<bool> arrete = false;
     std::atomic<int> connexions = 0;
+    std::atomic<int> fermeesParLeClient = 0;
     mutable std::mutex verrou;
     QList<RequeteRecue> requetes;
     std::vector<std::thread> fils;
@@ -112,8 +113,11 @@ struct ServeurBrut::Etat
             QByteArray tampon;
             for (;;) {
                 const auto requete = lireRequete(ssl, prise, tampon);
-                if (!requete)
+                if (!requete) {
+                    if (!arrete)
+                        ++fermeesParLeClient;
                     break;
+                }
                 int numero = 0;
                 {
                     std::lock_guard verrouille(verrou);
@@ -213,6 +217,11 @@ qsizetype ServeurBrut::nombreRequetes() const
 int ServeurBrut::connexions() const
 {
     return m_etat->connexions;
+}
+
+int ServeurBrut::fermeesParLeClient() const
+{
+    return m_etat->fermeesParLeClient;
 }
 
 ServeurBrut::Acte ServeurBrut::reponse(int statut, QByteArray corps, QByteArray champs, Fin fin)

@@ -49,8 +49,9 @@ public:
     [[nodiscard]] QString adresseBase() const;
     [[nodiscard]] QList<RequeteRecue> requetes() const;
     [[nodiscard]] qsizetype nombreRequetes() const;
-    // TCP connections accepted so far.
+    // TCP connections accepted so far, and those of them the client has closed.
     [[nodiscard]] int connexions() const;
+    [[nodiscard]] int fermeesParLeClient() const;
 
     // A whole answer with a length: kept alive unless told otherwise.
     [[nodiscard]] static Acte reponse(int statut, QByteArray corps, QByteArray champs = {},
