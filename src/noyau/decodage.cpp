@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <vector>
 #include <utility>
 
 namespace orvalune {
@@ -74,8 +76,98 @@ Texte examinerUtf8(QByteArrayView octets)
     return blanc ? Texte::blanc : Texte::nonBlanc;
 }
 
-struct TropProfond
+// nlohmann's SAX interface, building the tree as nlohmann's own parser does (a value goes where
+// the open container or the last key says), with the nesting bounded and the stop token heard
+// while parsing. Unlike the callback parser, nothing is scanned again when a container ends.
+class Constructeur
 {
+public:
+    Constructeur(int niveauxMax, std::stop_token arret)
+        : m_niveauxMax(niveauxMax)
+        , m_arret(std::move(arret))
+    {
+    }
+
+    bool null() { return placer(Json(nullptr)); }
+    bool boolean(bool valeur) { return placer(Json(valeur)); }
+    bool number_integer(Json::number_integer_t valeur) { return placer(Json(valeur)); }
+    bool number_unsigned(Json::number_unsigned_t valeur) { return placer(Json(valeur)); }
+    bool number_float(Json::number_float_t valeur, const Json::string_t &)
+    {
+        return placer(Json(valeur));
+    }
+    bool string(Json::string_t &valeur) { return placer(Json(std::move(valeur))); }
+    bool binary(Json::binary_t &) { return false; } // never in a JSON text
+
+    bool start_object(std::size_t) { return ouvrir(Json::value_t::object); }
+    bool start_array(std::size_t) { return ouvrir(Json::value_t::array); }
+    bool end_object() { return fermer(); }
+    bool end_array() { return fermer(); }
+
+    bool key(Json::string_t &cle)
+    {
+        auto &membres = m_ouverts.back()->get_ref<Json::object_t &>();
+        // A key given twice keeps the later value, as nlohmann's own parser does.
+        m_place = &membres[std::move(cle)];
+        return true;
+    }
+
+    template <typename Exception>
+    bool parse_error(std::size_t, const std::string &, const Exception &)
+    {
+        return false;
+    }
+
+    [[nodiscard]] Json prendre() { return std::move(m_racine); }
+
+private:
+    // Where the next value goes. A pointer into a list stays valid while that value is open:
+    // nothing is added to the list until the value has ended.
+    Json *emplacement()
+    {
+        if (m_ouverts.empty())
+            return &m_racine;
+        Json *parent = m_ouverts.back();
+        if (parent->is_array()) {
+            auto &elements = parent->get_ref<Json::array_t &>();
+            elements.emplace_back();
+            return &elements.back();
+        }
+        return m_place;
+    }
+
+    bool placer(Json &&valeur)
+    {
+        *emplacement() = std::move(valeur);
+        return continuer();
+    }
+
+    bool ouvrir(Json::value_t nature)
+    {
+        if (std::ssize(m_ouverts) >= m_niveauxMax)
+            return false;
+        Json *conteneur = emplacement();
+        *conteneur = Json(nature);
+        m_ouverts.push_back(conteneur);
+        return continuer();
+    }
+
+    bool fermer()
+    {
+        m_ouverts.pop_back();
+        return continuer();
+    }
+
+    // The stop token is an atomic read: heard every few thousand events, well under a
+    // millisecond apart.
+    bool continuer() { return (++m_evenements & 0xFFFU) != 0 || !m_arret.stop_requested(); }
+
+    const int m_niveauxMax;
+    const std::stop_token m_arret;
+    Json m_racine;
+    std::vector<Json *> m_ouverts;
+    Json *m_place = nullptr;
+    std::uint32_t m_evenements = 0;
 };
 
 ResultatDecodage echec(QString texte)
@@ -98,6 +190,14 @@ QString texteMalEncode()
 QString texteTropVolumineux()
 {
     return QStringLiteral("La réponse du serveur est trop volumineuse : requête abandonnée.");
+}
+
+std::optional<Json> analyserJson(QByteArrayView octets, int niveauxMax, std::stop_token arret)
+{
+    Constructeur constructeur(niveauxMax, std::move(arret));
+    if (!Json::sax_parse(octets.begin(), octets.end(), &constructeur))
+        return std::nullopt;
+    return constructeur.prendre();
 }
 
 ExamenCorps examinerCorps(QByteArrayView corps)
@@ -124,29 +224,19 @@ ResultatDecodage decoderJson(QByteArrayView corps, std::stop_token arret)
     if (examen.nature == ExamenCorps::Nature::blanc)
         return {Json::object(), {}};
 
-    const Json::parser_callback_t limite = [&arret](int profondeur, Json::parse_event_t evenement,
-                                              Json &) {
-        // `profondeur` counts the containers around the one that starts: 0 for the outermost.
-        if ((evenement == Json::parse_event_t::object_start ||
-             evenement == Json::parse_event_t::array_start) &&
-            !profondeurAdmise(profondeur))
-            throw TropProfond{};
-        if (arret.stop_requested())
-            throw TropProfond{};
-        return true;
-    };
-    Json valeur;
+    std::optional<Json> valeur;
     try {
-        valeur = Json::parse(corps.begin(), corps.end(), limite);
-    } catch (const TropProfond &) {
-        return echec(textePasDuJson());
-    } catch (const Json::exception &) {
-        return echec(textePasDuJson());
+        valeur = analyserJson(corps, profondeurJsonMaximum, std::move(arret));
+    } catch (const std::bad_alloc &) {
+        // The tree of an answer under the size cap did not fit in memory.
+        return echec(texteTropVolumineux());
     }
-    if (valeur.is_object())
+    if (!valeur)
+        return echec(textePasDuJson());
+    if (valeur->is_object())
         return {std::move(valeur), {}};
     Json enveloppe = Json::object();
-    enveloppe["donnees"] = std::move(valeur);
+    enveloppe["donnees"] = std::move(*valeur);
     return {std::move(enveloppe), {}};
 }
 

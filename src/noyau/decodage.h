@@ -34,6 +34,14 @@ struct ExamenCorps
 
 [[nodiscard]] ExamenCorps examinerCorps(QByteArrayView corps);
 
+// The JSON text `octets` as a tree, in one pass whose cost grows linearly with the text: none
+// when it is not a JSON text, when it nests more than `niveauxMax` containers deep, or once
+// `arret` is requested. The tree's objects are maps, so a key is found without a linear search.
+// Strings are checked as UTF-8 by the parser; a NUL byte ends the parser's input early (callers
+// refuse it first). May throw std::bad_alloc.
+[[nodiscard]] std::optional<Json> analyserJson(QByteArrayView octets, int niveauxMax,
+                                               std::stop_token arret = {});
+
 // Whether a container may start inside `conteneursOuverts` others (0 for the outermost).
 [[nodiscard]] constexpr bool profondeurAdmise(int conteneursOuverts)
 {

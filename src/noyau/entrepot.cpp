@@ -1,5 +1,6 @@
 #include "entrepot.h"
 
+#include "decodage.h"
 #include "journal.h"
 #include "modeles.h"
 
@@ -101,6 +102,21 @@ bool estProvisoire(const QString &nom)
 
 enum class Presence { absent, illisible, lu };
 
+// Never more than the largest file the client writes, plus one byte to tell that it is larger:
+// a planted or grown file of a gigabyte costs no more than that.
+Presence lireAuPlus(QFile &fichier, QByteArray &octets)
+{
+    octets = fichier.read(octetsMaxEntrepot + 1);
+    if (fichier.error() != QFileDevice::NoError)
+        return Presence::illisible;
+    if (octets.size() > octetsMaxEntrepot) {
+        qCInfo(journalEntrepot) << "store file ignored: larger than any the client writes";
+        octets.clear();
+        return Presence::illisible;
+    }
+    return Presence::lu;
+}
+
 #ifdef Q_OS_UNIX
 // Any candidate folder may be shared with other users (the system's temporary folder, a working
 // folder's "ORVALUNE"): the file is trusted only when it is a plain file of ours that nobody else
@@ -130,8 +146,7 @@ Presence lireFichier(const QString &fichier, QByteArray &octets)
         ::close(fd);
         return Presence::illisible;
     }
-    octets = fichierOuvert.readAll();
-    return fichierOuvert.error() == QFileDevice::NoError ? Presence::lu : Presence::illisible;
+    return lireAuPlus(fichierOuvert, octets);
 }
 
 // Same checks as for the file itself: only a plain file of this user is removed (unlink removes
@@ -158,8 +173,7 @@ Presence lireFichier(const QString &fichier, QByteArray &octets)
         return Presence::absent;
     if (!lu.open(QIODevice::ReadOnly))
         return Presence::illisible;
-    octets = lu.readAll();
-    return lu.error() == QFileDevice::NoError ? Presence::lu : Presence::illisible;
+    return lireAuPlus(lu, octets);
 }
 
 void effacerProvisoires(const QString &dossier)
@@ -172,16 +186,16 @@ void effacerProvisoires(const QString &dossier)
 }
 #endif
 
-struct Lecture
+struct LectureFichier
 {
     bool present = false;
     ContenuEntrepot contenu;
 };
 
-Lecture lire(const QString &fichier)
+LectureFichier lireSansGarde(const QString &fichier)
 {
     effacerProvisoires(QFileInfo(fichier).path());
-    Lecture lecture;
+    LectureFichier lecture;
     QByteArray octets;
     switch (lireFichier(fichier, octets)) {
     case Presence::absent:
@@ -253,6 +267,30 @@ void ecrireFichier(const QString &fichier, const QByteArray &octets)
 }
 #endif
 
+// The store never fails towards its callers: whatever throws while reading (memory, above all)
+// makes the file unreadable.
+LectureFichier lire(const QString &fichier) noexcept
+{
+    try {
+        return lireSansGarde(fichier);
+    } catch (const std::exception &) {
+        qCInfo(journalEntrepot) << "store file unreadable: reading it failed" << fichier;
+    } catch (...) {
+        qCInfo(journalEntrepot) << "store file unreadable: reading it failed" << fichier;
+    }
+    LectureFichier lecture;
+    lecture.present = true;
+    return lecture;
+}
+
+// A text of the resume record within its bound, else none.
+std::optional<QString> texteReprise(std::optional<QString> lu)
+{
+    if (lu && lu->toUtf8().size() > octetsMaxTexteReprise)
+        return std::nullopt;
+    return lu;
+}
+
 std::unique_ptr<QThreadPool> fileDisque()
 {
     auto file = std::make_unique<QThreadPool>();
@@ -271,18 +309,10 @@ ContenuEntrepot lireContenuEntrepot(QByteArrayView octets, Instant instant)
     // recurses once per level.
     if (octets.contains('\0'))
         return contenu;
-    bool tropProfond = false;
-    const auto surveiller = [&](int profondeur, Json::parse_event_t evenement, Json &) {
-        if (profondeur > profondeurMaxEntrepot && (evenement == Json::parse_event_t::object_start ||
-                                                   evenement == Json::parse_event_t::array_start)) {
-            tropProfond = true;
-            return false;
-        }
-        return true;
-    };
-    const Json racine = Json::parse(octets.begin(), octets.end(), surveiller, false);
-    if (racine.is_discarded() || tropProfond)
+    const std::optional<Json> lue = analyserJson(octets, profondeurMaxEntrepot + 1);
+    if (!lue)
         return contenu;
+    const Json &racine = *lue;
     if (!racine.is_object()) {
         contenu.issue = ContenuEntrepot::Issue::pasObjet;
         return contenu;
@@ -293,8 +323,7 @@ ContenuEntrepot lireContenuEntrepot(QByteArrayView octets, Instant instant)
         for (const Json &element : temoins) {
             if (!element.is_object())
                 continue;
-            if (auto temoin = Temoin::depuisJson(element);
-                temoin && temoin->vivant(instant) && octetsDe(*temoin) <= octetsMaxParTemoin)
+            if (auto temoin = Temoin::depuisJson(element); temoin && temoin->vivant(instant))
                 contenu.temoins.append(std::move(*temoin));
         }
     }
@@ -308,19 +337,21 @@ ContenuEntrepot lireContenuEntrepot(QByteArrayView octets, Instant instant)
 
 Reprise Reprise::depuisJson(const Json &objet)
 {
+    const auto lire = [&objet](const char *cle) { return texteReprise(texte(champ(objet, cle))); };
     return Reprise{
-        texte(champ(objet, "type_compte")),       texte(champ(objet, "libelle_espace")),
-        texte(champ(objet, "dernier_membre_id")), texte(champ(objet, "dernier_membre_prenom")),
-        texte(champ(objet, "reference_vue")),
+        lire("type_compte"),       lire("libelle_espace"),        lire("dernier_membre_id"),
+        lire("dernier_membre_prenom"), lire("reference_vue"),
     };
 }
 
-Json Reprise::versJson() const
+JsonOrdonne Reprise::versJson() const
 {
-    const auto valeur = [](const std::optional<QString> &champ) -> Json {
-        return champ ? Json(champ->toStdString()) : Json(nullptr);
+    const auto valeur = [](const std::optional<QString> &champ) -> JsonOrdonne {
+        if (const auto borne = texteReprise(champ))
+            return borne->toStdString();
+        return nullptr;
     };
-    Json objet = Json::object();
+    JsonOrdonne objet = JsonOrdonne::object();
     objet["type_compte"] = valeur(typeCompte);
     objet["libelle_espace"] = valeur(libelleEspace);
     objet["dernier_membre_id"] = valeur(dernierMembreId);
@@ -362,19 +393,35 @@ QCoro::Task<> Entrepot::charger()
 
     const std::weak_ptr<const bool> vie = m_vie;
     const quint64 vidages = m_vidages;
-    // The future is named, not a temporary of the co_await expression: GCC 12 destroys such
-    // temporaries (and the lambda's captures) twice.
-    QFuture<Lecture> lue =
-        QtConcurrent::run(m_disque.get(), [fichier = m_fichier] { return lire(fichier); });
-    const Lecture lecture = co_await lue;
+    std::optional<LectureFichier> lecture;
+    try {
+        // The future is named, not a temporary of the co_await expression: GCC 12 destroys such
+        // temporaries (and the lambda's captures) twice.
+        QFuture<LectureFichier> lue =
+            QtConcurrent::run(m_disque.get(), [fichier = m_fichier] { return lire(fichier); });
+        lecture = co_await lue;
+    } catch (const std::exception &) {
+        // The read could not even start (no thread, no memory): nothing is known of the file,
+        // and what memory holds stays.
+        co_return;
+    }
     // The store may be gone, or emptied by a logout while the file was being read: what was read
     // then belongs to the session that ended.
     if (vie.expired() || m_vidages != vidages)
         co_return;
-
-    if (!lecture.present)
+    if (!lecture->present)
         co_return;
-    const ContenuEntrepot &contenu = lecture.contenu;
+    try {
+        appliquer(lecture->contenu);
+    } catch (const std::exception &) {
+        // Out of memory while taking the content in: as for an unreadable file.
+        m_temoins.clear();
+        m_reprise = Reprise{};
+    }
+}
+
+void Entrepot::appliquer(const ContenuEntrepot &contenu)
+{
     switch (contenu.issue) {
     case ContenuEntrepot::Issue::pasObjet:
         break;
@@ -394,15 +441,16 @@ QCoro::Task<> Entrepot::charger()
 std::optional<QByteArray> ecrireContenuEntrepot(const QList<Temoin> &temoins,
                                                 const Reprise &reprise)
 {
-    Json racine = Json::object();
-    Json liste = Json::array();
+    // Ordered: the file keeps its keys in the order of its description.
+    JsonOrdonne racine = JsonOrdonne::object();
+    JsonOrdonne liste = JsonOrdonne::array();
     for (const Temoin &temoin : temoins)
         liste.push_back(temoin.versJson());
     racine["temoins"] = std::move(liste);
     racine["reprise"] = reprise.versJson();
     try {
         return QByteArray::fromStdString(racine.dump());
-    } catch (const Json::exception &) {
+    } catch (const JsonOrdonne::exception &) {
         return std::nullopt;
     }
 }

@@ -28,10 +28,24 @@ struct Reprise
     std::optional<QString> dernierMembrePrenom;
     std::optional<QString> referenceVue;
 
+    // A text over octetsMaxTexteReprise reads and writes as none.
     [[nodiscard]] static Reprise depuisJson(const Json &objet);
-    [[nodiscard]] Json versJson() const;
+    [[nodiscard]] JsonOrdonne versJson() const;
     bool operator==(const Reprise &) const = default;
 };
+
+// Each text of the resume record is kept up to this many UTF-8 bytes: a type, a label, an id, a
+// first name and a reference are far shorter.
+inline constexpr qsizetype octetsMaxTexteReprise = 4096;
+
+// The largest file the client writes, from the bounds of what it stores: the jar at its bounds
+// (cookie texts hold no control character, so escaping at most doubles them: a quote or a
+// backslash) and the resume record's five texts at theirs (a control character escapes to six
+// bytes), with every key and punctuation. The loader reads no more than this; a larger file was
+// not written by the client and is unreadable.
+inline constexpr qsizetype octetsMaxEntrepot =
+    temoinsMaxParHote * (2 * (octetsMaxParTemoin + 2 * octetsMaxAttribut) + 256) +
+    5 * 6 * octetsMaxTexteReprise + 1024;
 
 // What a store file holds, read leniently: cookies without a name, a value or a readable expiry,
 // expired ones and those over the jar's bounds are skipped.
@@ -48,7 +62,8 @@ struct ContenuEntrepot
 // The store file never nests more than three levels; a deeper one is unreadable.
 inline constexpr int profondeurMaxEntrepot = 64;
 
-// The content of a store file read at `instant` (expired cookies dropped).
+// The content of a store file read at `instant` (expired cookies dropped). Linear in the size
+// of the text. May throw std::bad_alloc; Entrepot::charger catches it.
 [[nodiscard]] ContenuEntrepot lireContenuEntrepot(QByteArrayView octets, Instant instant);
 
 // The store file's text for these cookies and this resume record; none when it cannot be
@@ -77,7 +92,9 @@ public:
     [[nodiscard]] Reprise &reprise() { return m_reprise; }
     [[nodiscard]] const Reprise &reprise() const { return m_reprise; }
 
-    // Loads the file at most once in the store's life. On POSIX a file that is not a plain file
+    // Loads the file at most once in the store's life. Never throws: a failure of any kind, an
+    // allocation included, counts as an unreadable file. A file larger than octetsMaxEntrepot is
+    // not read and counts as unreadable. On POSIX a file that is not a plain file
     // of this user, or that others can write, counts as missing, in any folder. Temporary files
     // left by an interrupted write are removed first.
     QCoro::Task<> charger();
@@ -95,6 +112,8 @@ public:
     [[nodiscard]] std::optional<QString> enTeteCookie(const QUrl &adresse, bool https) const;
 
 private:
+    void appliquer(const ContenuEntrepot &contenu);
+
     QString m_fichier;
     QList<Temoin> m_temoins;
     Reprise m_reprise;

@@ -4,9 +4,10 @@
 
 namespace orvalune {
 
-// Ordered: the store file and request bodies keep their key order, and integers stay apart from
-// decimals, which the lenient readers rely on.
-using Json = nlohmann::ordered_json;
+// What the client reads (answers, the store file as loaded): objects are maps, so one with N keys
+// is built and searched in N log N, never N² as with a linear key search. Integers stay apart
+// from decimals, which the lenient readers rely on.
+using Json = nlohmann::json;
 
 // What the client writes itself (request bodies, the store file), where key order matters.
 using JsonOrdonne = nlohmann::ordered_json;

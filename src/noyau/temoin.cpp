@@ -70,6 +70,25 @@ QString apres(const QString &attribut, qsizetype longueurNom)
     return attribut.sliced(longueurNom).trimmed();
 }
 
+bool estControle(char32_t c)
+{
+    return (c < 0x20 && c != u'\t') || c == 0x7F;
+}
+
+bool sansControle(QStringView texte)
+{
+    return std::none_of(texte.begin(), texte.end(),
+                        [](QChar c) { return estControle(c.unicode()); });
+}
+
+// A Domain or Path value within the bound, else none: the attribute is then ignored.
+std::optional<QString> attributBorne(QString valeur)
+{
+    if (valeur.toUtf8().size() > octetsMaxAttribut)
+        return std::nullopt;
+    return valeur;
+}
+
 // One "set-cookie" value; gives true when `temoins` changed.
 bool rangerUn(QList<Temoin> &temoins, const QString &valeurEntete, const QString &hoteRequete,
               const QString &hoteAttendu, Instant maintenant)
@@ -101,9 +120,11 @@ bool rangerUn(QList<Temoin> &temoins, const QString &valeurEntete, const QString
             if (const auto lue = expirationMaxAge(apres(attribut, 8), maintenant))
                 expiration = lue;
         } else if (minuscule.startsWith(u"domain=")) {
-            domaine = apres(attribut, 7);
+            if (auto lu = attributBorne(apres(attribut, 7)))
+                domaine = std::move(*lu);
         } else if (minuscule.startsWith(u"path=")) {
-            chemin = apres(attribut, 5);
+            if (auto lu = attributBorne(apres(attribut, 5)))
+                chemin = std::move(*lu);
         } else if (minuscule == u"secure") {
             securise = true;
         }
@@ -154,12 +175,14 @@ std::optional<Temoin> Temoin::depuisJson(const Json &objet)
     temoin.chemin = formeTexte(champ(objet, "chemin"), QStringLiteral("/"));
     const Json &securise = champ(objet, "securise");
     temoin.securise = !(securise.is_boolean() && !securise.get<bool>());
+    if (!admissible(temoin))
+        return std::nullopt;
     return temoin;
 }
 
-Json Temoin::versJson() const
+JsonOrdonne Temoin::versJson() const
 {
-    Json objet = Json::object();
+    JsonOrdonne objet = JsonOrdonne::object();
     objet["nom"] = nom.toStdString();
     objet["valeur"] = valeur.toStdString();
     objet["expire_le"] = ecrireIso8601(expireLe).toStdString();
@@ -167,6 +190,22 @@ Json Temoin::versJson() const
     objet["chemin"] = chemin.toStdString();
     objet["securise"] = securise;
     return objet;
+}
+
+bool valeurSetCookieAdmise(QByteArrayView valeur)
+{
+    return std::none_of(valeur.begin(), valeur.end(),
+                        [](char c) { return estControle(static_cast<unsigned char>(c)); }) &&
+           valeur.isValidUtf8();
+}
+
+bool admissible(const Temoin &temoin)
+{
+    return octetsDe(temoin) <= octetsMaxParTemoin &&
+           temoin.domaine.toUtf8().size() <= octetsMaxAttribut &&
+           temoin.chemin.toUtf8().size() <= octetsMaxAttribut && sansControle(temoin.nom) &&
+           sansControle(temoin.valeur) && sansControle(temoin.domaine) &&
+           sansControle(temoin.chemin);
 }
 
 qsizetype octetsDe(const Temoin &temoin)
@@ -207,7 +246,8 @@ bool rangerTemoins(QList<Temoin> &temoins, const QUrl &adresse, const QList<QByt
     const QString hoteRequete = adresse.host();
     bool change = false;
     for (const QByteArray &valeur : valeurs) {
-        if (rangerUn(temoins, QString::fromUtf8(valeur), hoteRequete, hoteAttendu, maintenant))
+        if (valeurSetCookieAdmise(valeur) &&
+            rangerUn(temoins, QString::fromUtf8(valeur), hoteRequete, hoteAttendu, maintenant))
             change = true;
     }
     // Only cookies whose domain covers the expected host are ever stored, so these are the

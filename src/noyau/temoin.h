@@ -6,6 +6,7 @@
 #include "iso8601.h"
 #include "json.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -27,9 +28,10 @@ struct Temoin
     [[nodiscard]] bool vivant() const;
     [[nodiscard]] bool vivant(Instant maintenant) const;
 
-    // From a cookie object of the store file; none without a name, a value or a parsable expiry.
+    // From a cookie object of the store file; none without a name, a value or a parsable expiry,
+    // and none for what the jar would not have stored (see admissible).
     [[nodiscard]] static std::optional<Temoin> depuisJson(const Json &objet);
-    [[nodiscard]] Json versJson() const;
+    [[nodiscard]] JsonOrdonne versJson() const;
 
     bool operator==(const Temoin &) const = default;
 };
@@ -39,6 +41,19 @@ struct Temoin
 // at most `temoinsMaxParHote` cookies, so the store file and the "cookie" header stay small.
 inline constexpr qsizetype octetsMaxParTemoin = 4096;
 inline constexpr qsizetype temoinsMaxParHote = 50;
+// A Domain or Path attribute longer than this many bytes is ignored, as RFC 6265bis does (the
+// cookie is then kept as if the attribute were absent).
+inline constexpr qsizetype octetsMaxAttribut = 1024;
+
+// A "set-cookie" value holding a control character other than HTAB (CR, LF, NUL, DEL…) is
+// ignored whole, as RFC 6265bis does, and so is one that is not valid UTF-8: neither can reach
+// the "cookie" header, where a CR or LF would end the field.
+[[nodiscard]] bool valeurSetCookieAdmise(QByteArrayView valeur);
+
+// What the jar can hold: name and value within octetsMaxParTemoin, domain and path within
+// octetsMaxAttribut, no control character but HTAB in any of them. The store loader skips any
+// other entry, so a file holds only what the client could have written.
+[[nodiscard]] bool admissible(const Temoin &temoin);
 
 // Name and value in UTF-8 bytes, as the bound above counts them.
 [[nodiscard]] qsizetype octetsDe(const Temoin &temoin);

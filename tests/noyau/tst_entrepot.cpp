@@ -91,12 +91,11 @@ bool restesDeSonde(const QString &dossier)
 }
 
 // The child mode of this executable: writes large stores without end until it is killed. Every
-// state carries its number in every cookie's value, in "reference_vue" and in the long
-// "libelle_espace" that makes each write take a while, so a file mixing two states, or cut
-// short, shows.
+// state carries its number in every cookie's value, in "reference_vue" and in "libelle_espace",
+// each near its bound, so a file mixing two states, or cut short, shows.
 constexpr int temoinsParEtat = 40;
 constexpr int longueurValeur = 4000;
-constexpr int longueurLibelle = 4000000;
+constexpr int longueurLibelle = octetsMaxTexteReprise - 16;
 
 int ecrireSansFin(const QString &dossier)
 {
@@ -137,6 +136,8 @@ private Q_SLOTS:
 
     void charger_data();
     void charger();
+    void plusGrandEntrepotRelu();
+    void fichierEnormeNonLu();
     void chargerUneSeuleFois();
     void viderPendantLaLectureLaRendCaduque();
 
@@ -408,6 +409,44 @@ void TstEntrepot::charger_data()
         QTest::addRow("plus de temoins que la borne")
             << "{\"temoins\":[" + entrees.join(',') + "]}" << gardes << avant;
     }
+    // What the jar would not store is not loaded from a file either.
+    const auto entreeAvec = [](const QByteArray &nom, const QByteArray &valeur,
+                               const QByteArray &domaine, const QByteArray &chemin) {
+        return "{\"nom\":\"" + nom + "\",\"valeur\":\"" + valeur +
+               "\",\"expire_le\":\"2099-01-01T00:00:00Z\",\"domaine\":\"" + domaine +
+               "\",\"chemin\":\"" + chemin + "\",\"securise\":false}";
+    };
+    const QByteArray c1024 = '/' + QByteArray(1023, 'p');
+    QTest::addRow("entrees hors des bornes du bocal ignorees")
+        << "{\"temoins\":[" + entreeAvec("cr", "a\\rb", "orvalune.example", "/") + ',' +
+               entreeAvec("nul", "a\\u0000b", "orvalune.example", "/") + ',' +
+               entreeAvec("del", "a\x7f", "orvalune.example", "/") + ',' +
+               entreeAvec("lf", "a", "orvalune.example", "/\\n") + ',' +
+               entreeAvec("long", "a", "orvalune.example", c1024 + 'p') + ',' +
+               entreeAvec("loin", "a", QByteArray(1025, 'd'), "/") + ',' +
+               entreeAvec("tab", "a\\tb", "orvalune.example", c1024) + "]}"
+        << QList{deja, Temoin{QStringLiteral("tab"), QStringLiteral("a\tb"),
+                              *lireIso8601(QStringLiteral("2099-01-01T00:00:00Z")),
+                              QStringLiteral("orvalune.example"), QString::fromLatin1(c1024),
+                              false}}
+        << avant;
+    {
+        const QByteArray long4096(4096, 'l');
+        QTest::addRow("texte de reprise au-dela de sa borne")
+            << "{\"reprise\":{\"type_compte\":\"" + long4096 + "\",\"libelle_espace\":\"" +
+                   long4096 + "l\"}}"
+            << QList{deja} << Reprise{QString::fromLatin1(long4096), std::nullopt};
+    }
+    {
+        // A file padded to the read limit is read; one byte more and it is not read at all.
+        const QByteArray objet = R"({"reprise":{"type_compte":"ecole"}})";
+        const QByteArray aLaBorne = objet + QByteArray(octetsMaxEntrepot - objet.size(), ' ');
+        Reprise ecole;
+        ecole.typeCompte = QStringLiteral("ecole");
+        QTest::addRow("fichier a la borne lu") << aLaBorne << QList{deja} << ecole;
+        QTest::addRow("fichier d'un octet de plus illisible")
+            << aLaBorne + ' ' << rien << Reprise{};
+    }
     // The readers turn a list back into text, which once recursed once per level.
     QTest::addRow("imbrication profonde illisible")
         << R"({"temoins":[],"reprise":{"type_compte":)" + QByteArray(100000, '[') +
@@ -443,6 +482,56 @@ void TstEntrepot::charger()
         QVERIFY(!QFileInfo::exists(entrepot.fichier()));
     else
         QCOMPARE(lireFichier(entrepot.fichier()), contenu);
+}
+
+// The largest store the client can write: every cookie and resume text at its bound, made of
+// the characters that escape to the most bytes. It stays within the loader's read limit and
+// loads back whole.
+void TstEntrepot::plusGrandEntrepotRelu()
+{
+    const QString dossier = m_racine->path();
+    const Instant expiration = instantMaximal();
+    const QString barres1024(octetsMaxAttribut, u'\\');
+    QList<Temoin> temoins;
+    for (int i = 0; i < temoinsMaxParHote; ++i) {
+        const QString nom = QStringLiteral("c%1").arg(i);
+        temoins.append(Temoin{nom, QString(octetsMaxParTemoin - nom.size(), u'"'), expiration,
+                              barres1024, barres1024, i % 2 == 0});
+    }
+    // Control characters are kept in resume texts (they come from the server) and escape to six
+    // bytes each.
+    const QString controles(octetsMaxTexteReprise, QChar(0x01));
+    const Reprise reprise{controles, controles, controles, controles, controles};
+
+    const auto octets = ecrireContenuEntrepot(temoins, reprise);
+    QVERIFY(octets);
+    QVERIFY2(octets->size() <= octetsMaxEntrepot,
+             qPrintable(QStringLiteral("%1 > %2").arg(octets->size()).arg(octetsMaxEntrepot)));
+    ecrireFichier(dossier + QStringLiteral("/temoins.json"), *octets);
+
+    Entrepot entrepot(dossier);
+    attendre(entrepot.charger());
+    QCOMPARE(entrepot.temoins().size(), temoinsMaxParHote);
+    QVERIFY(entrepot.temoins() == temoins);
+    QVERIFY(entrepot.reprise() == reprise);
+}
+
+// A gigabyte file (sparse: it takes no room on disk) is refused after reading one byte past the
+// limit, never read whole; the store then holds nothing, as for any unreadable file.
+void TstEntrepot::fichierEnormeNonLu()
+{
+    const QString dossier = m_racine->path();
+    Entrepot entrepot(dossier);
+    entrepot.reprise().typeCompte = QStringLiteral("avant");
+    {
+        QFile fichier(entrepot.fichier());
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        QVERIFY(fichier.write(R"({"reprise":{"type_compte":"ecole"}})") > 0);
+        QVERIFY(fichier.resize(qint64(1) << 30));
+    }
+    attendre(entrepot.charger());
+    QCOMPARE(entrepot.reprise().typeCompte, std::nullopt);
+    QVERIFY(entrepot.temoins().isEmpty());
 }
 
 void TstEntrepot::chargerUneSeuleFois()

@@ -82,7 +82,7 @@ void TstMarche::commeLArbre_data()
         << QByteArray(R"({"instruments": [{"symbole": {"b": [1, 2.50, {"c": null}], "a": "é",
             "b": true}, "nom": [], "secteur": [" x "], "prix": [1], "variation": {}},
             {"symbole": [[[]]], "id": "Z", "variation_pct": [1]}]})")
-        << QStringList{QStringLiteral(R"({"b":true,"a":"é"})"), u"[[[]]]"_s} << QString();
+        << QStringList{QStringLiteral(R"({"a":"é","b":true})"), u"[[[]]]"_s} << QString();
     QTest::addRow("entrées qui ne sont pas des objets")
         << QByteArray(R"({"instruments": [{"symbole": "B"}, 7, {"nom": "sans symbole"}, "texte",
             [{"symbole": "X"}], null, {"id": "A", "autre": {"symbole": "Y"}}, {"symbole": "C"}]})")

@@ -124,8 +124,9 @@ void TstModeles::texte_data()
         << QByteArray("-8481620698703040000.0") << QVariant(u"-8.48162069870304e+18"_s);
     QTest::addRow("plus petit dénormalisé") << QByteArray("5e-324") << QVariant(u"5e-324"_s);
     QTest::addRow("liste") << QByteArray(R"([1, "a", null])") << QVariant(uR"([1,"a",null])"_s);
-    QTest::addRow("objet dans l'ordre")
-        << QByteArray(R"({"b": 1, "a": [true]})") << QVariant(uR"({"b":1,"a":[true]})"_s);
+    // Answers decode into objects whose keys are sorted: the text form follows that order.
+    QTest::addRow("objet, clés triées")
+        << QByteArray(R"({"b": 1, "a": [true]})") << QVariant(uR"({"a":[true],"b":1})"_s);
     QTest::addRow("objet vide") << QByteArray("{}") << QVariant(u"{}"_s);
     QTest::addRow("liste vide") << QByteArray("[]") << QVariant(u"[]"_s);
 }
@@ -330,7 +331,7 @@ void TstModeles::carteDe()
     const Json &carte = orvalune::carteDe(objet);
     // The object itself, not a copy of it.
     QCOMPARE(&carte, &objet);
-    QCOMPARE(QString::fromStdString(carte.dump()), uR"({"b":1,"a":{"x":null},"c":[2]})"_s);
+    QCOMPARE(QString::fromStdString(carte.dump()), uR"({"a":{"x":null},"b":1,"c":[2]})"_s);
 
     for (const char *autre : {"null", "[]", "[{}]", R"("{}")", "3", "true"}) {
         const Json vide = orvalune::carteDe(lireJson(autre));
@@ -344,7 +345,7 @@ void TstModeles::listeDeCartes()
     const auto cartes = orvalune::listeDeCartes(liste);
     QCOMPARE(cartes.size(), 2);
     QCOMPARE(QString::fromStdString(cartes.at(0).get().dump()), uR"({"a":1})"_s);
-    QCOMPARE(QString::fromStdString(cartes.at(1).get().dump()), uR"({"b":2,"a":0})"_s);
+    QCOMPARE(QString::fromStdString(cartes.at(1).get().dump()), uR"({"a":0,"b":2})"_s);
     // References into the list, not copies.
     QCOMPARE(&cartes.at(0).get(), &liste.at(1));
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 #include <ctime>
+#include <initializer_list>
+#include <utility>
 
 using namespace orvalune;
 using namespace std::chrono;
@@ -487,6 +489,46 @@ void TstTemoins::ranger_data()
     QTest::addRow("effacement trop long ignore")
         << adresse << hote << QList{ancien} << QList<QByteArray>{"sid=" + v4093 + "v; Max-Age=0"}
         << QList{ancien} << false;
+
+    // Control characters other than HTAB, and invalid UTF-8, refuse the whole value before it
+    // can replace or delete anything: none of them may reach the "cookie" header.
+    for (const auto &[nom, octets] : std::initializer_list<std::pair<const char *, QByteArray>>{
+             {"CR dans la valeur", QByteArray("sid=x\rX-Injecte: 1; Max-Age=60")},
+             {"LF dans la valeur", QByteArray("sid=x\nX-Injecte: 1; Max-Age=60")},
+             {"NUL dans la valeur", QByteArray("sid=x") + '\0' + "y; Max-Age=60"},
+             {"DEL dans la valeur", QByteArray("sid=x\x7fy; Max-Age=60")},
+             {"ESC dans le nom", QByteArray("s\x1bid=x; Max-Age=60")},
+             {"CR dans un attribut", QByteArray("sid=x; Path=/a\rb; Max-Age=60")},
+             {"CR dans un effacement", QByteArray("sid=\r; Max-Age=0")},
+             {"UTF-8 invalide dans la valeur", QByteArray("sid=\xff; Max-Age=60")},
+             {"UTF-8 tronque dans le nom", QByteArray("s\xc3=x; Max-Age=60")},
+             {"surrogat encode", QByteArray("sid=\xed\xa0\x80; Max-Age=60")},
+         }) {
+        QTest::addRow("%s refuse", nom)
+            << adresse << hote << QList{ancien} << QList<QByteArray>{octets} << QList{ancien}
+            << false;
+    }
+    QTest::addRow("HTAB admis") << adresse << hote << vide
+                                << valeurs({"sid=a\tb; Max-Age=3600"})
+                                << QList{sid("a\tb", t0 + 1h)} << true;
+    QTest::addRow("UTF-8 valide et '=' admis")
+        << adresse << hote << vide << valeurs({"sid=é=😀; Max-Age=3600"})
+        << QList{sid("é=😀", t0 + 1h)} << true;
+    // RFC 6265bis: a Domain or Path attribute over 1,024 bytes is ignored, not the cookie.
+    const QByteArray chemin1024 = '/' + QByteArray(1023, 'p');
+    QTest::addRow("chemin de 1024 octets garde")
+        << adresse << hote << vide
+        << QList<QByteArray>{"sid=a; Max-Age=3600; Path=" + chemin1024}
+        << QList{temoin("sid", "a", t0 + 1h, "orvalune.example", chemin1024.constData())} << true;
+    QTest::addRow("chemin de 1025 octets ignore")
+        << adresse << hote << vide
+        << QList<QByteArray>{"sid=a; Max-Age=3600; Path=/api; Path=" + chemin1024 + 'p'}
+        << QList{temoin("sid", "a", t0 + 1h, "orvalune.example", "/api")} << true;
+    const QByteArray domaine1025 = QByteArray(1008, 'd') + ".orvalune.example";
+    QTest::addRow("domaine de 1025 octets ignore")
+        << adresse << hote << vide
+        << QList<QByteArray>{"sid=a; Max-Age=3600; Domain=" + domaine1025}
+        << QList{sid("a", t0 + 1h)} << true;
 
     QTest::addRow("hote attendu decide, pas celui de la requete")
         << QStringLiteral("https://autre.example/api") << hote << QList{ancien}
