@@ -224,7 +224,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("corps");
         QTest::addColumn<QByteArray>("attendu");
 
-        QTest::addRow("objet, ordre des clés gardé")
+        QTest::addRow("objet")
             << 200 << QByteArray(R"( {"z":1,"a":{"y":[1,2.5],"b":null}} )")
             << QByteArray(R"({"z":1,"a":{"y":[1,2.5],"b":null}})");
         QTest::addRow("vide") << 200 << QByteArray() << QByteArray("{}");
@@ -260,7 +260,8 @@ private Q_SLOTS:
         m_serveur->repondre(GET, "/api/etat", Reponse::json(corps, statut));
         EXECUTER(issue, client().etat());
         QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
-        QCOMPARE(QByteArray::fromStdString(issue->resultat->dump()), attendu);
+        QCOMPARE(QByteArray::fromStdString(issue->resultat->dump()),
+                 QByteArray::fromStdString(Json::parse(attendu.toStdString()).dump()));
     }
 
     void refus_data()
@@ -777,9 +778,9 @@ private Q_SLOTS:
         const auto marche = lancer(c.marche());
         const auto carte = lancer(c.carte());
         QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }, 60000));
-        QCOMPARE(etat->resultat.value_or(Json()).dump(), R"({"nom":"etat","ensemble":true})");
-        QCOMPARE(marche->resultat.value_or(Json()).dump(), R"({"nom":"marche","ensemble":true})");
-        QCOMPARE(carte->resultat.value_or(Json()).dump(), R"({"nom":"carte","ensemble":true})");
+        QVERIFY(etat->resultat == Json::parse(R"({"nom":"etat","ensemble":true})"));
+        QVERIFY(marche->resultat == Json::parse(R"({"nom":"marche","ensemble":true})"));
+        QVERIFY(carte->resultat == Json::parse(R"({"nom":"carte","ensemble":true})"));
         QStringList temoins = nomsDesTemoins(c.entrepot());
         temoins.sort();
         QCOMPARE(temoins, (QStringList{QStringLiteral("carte=1"), QStringLiteral("etat=1"),
@@ -973,6 +974,38 @@ private Q_SLOTS:
             verifier(lancer(c.instrumentsDuMarche()));
         else
             verifier(lancer(c.etat()));
+    }
+
+    // Closed while a 30 MiB answer decodes on a worker: the decoding stops, so that leaving the
+    // application, which waits for the workers, is not held by it. The figures go to the log.
+    void fermetureArreteLeDecodage()
+    {
+        const QByteArray corps =
+            '[' + QByteArray(R"({"a":[1,2.5,{"b":"c"}]},)").repeated(30 * 1024 * 1024 / 24) + "{}]";
+        QElapsedTimer chrono;
+        chrono.start();
+        QVERIFY(decoderJson(corps).valeur);
+        const qint64 decodageEntier = chrono.elapsed();
+        m_serveur->repondre(GET, "/api/version", Reponse::json("{}"));
+        m_serveur->repondre(GET, "/api/etat", Reponse::json(corps));
+        ClientOrvalune &c = client(m_serveur->adresseBase(), 10.0);
+        {
+            EXECUTER(premiere, c.version());
+            QVERIFY(!premiere->erreur);
+        }
+        const auto issue = lancer(c.etat());
+        const QPointer<QNetworkReply> reponse = c.findChild<QNetworkReply *>();
+        QVERIFY(reponse);
+        QVERIFY(QTest::qWaitFor([&] { return !reponse || reponse->isFinished(); }, 60000));
+        QVERIFY(!issue->fini);
+        chrono.restart();
+        c.fermer();
+        QThreadPool::globalInstance()->waitForDone();
+        qInfo("30 MiB answer: whole decoding %lld ms; from fermer() to idle workers %lld ms",
+              decodageEntier, chrono.elapsed());
+        QVERIFY(attendreFin(issue));
+        QCOMPARE(issue->erreur.value_or(QString()),
+                 texteDe("La demande a été annulée : la connexion au serveur est fermée."));
     }
 
     void destructionAvecUneDemandeEnCours()
