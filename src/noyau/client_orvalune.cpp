@@ -232,8 +232,8 @@ QString texteDeRefus(const Json &resultat, int statut)
     if (trouvee != nullptr && trouvee->is_string()) {
         const auto &brut = trouvee->get_ref<const std::string &>();
         // Bounded before anything else reads it: a screen lays out whatever it is given.
-        const QString texte = bornerTexteServeur(
-            QString::fromUtf8(brut.data(), static_cast<qsizetype>(brut.size())));
+        const QString texte =
+            bornerTexteServeur(QString::fromUtf8(brut.data(), static_cast<qsizetype>(brut.size())));
         if (!texte.trimmed().isEmpty())
             return texte;
     }
@@ -489,7 +489,6 @@ bool ClientOrvalune::memeOrigine(const QUrl &adresse) const
            portParDefaut(adresse) == portParDefaut(base);
 }
 
-
 // ---- The pipeline --------------------------------------------------------------------------
 
 QCoro::Task<QUrl> ClientOrvalune::adresseVerifiee(QString chemin)
@@ -549,16 +548,16 @@ QNetworkReply *ClientOrvalune::emettre(QNetworkRequest &requete, const Saut &sau
     };
     const auto envoi = std::make_shared<Envoi>();
     const bool recuperable = saut.verbe == "GET" && !saut.charge;
-    auto *corps = new palliatifs::CorpsSansRenvoi(
-        saut.charge.value_or(QByteArray()),
-        [envoi, recuperable] { return envoi->teteRecue || (recuperable && !envoi->connexionNeuve); });
+    auto *corps =
+        new palliatifs::CorpsSansRenvoi(saut.charge.value_or(QByteArray()), [envoi, recuperable] {
+            return envoi->teteRecue || (recuperable && !envoi->connexionNeuve);
+        });
     QNetworkReply *reponse = m_http->sendCustomRequest(requete, saut.verbe, corps);
     corps->setParent(reponse);
     connect(reponse, &QNetworkReply::socketStartedConnecting, reponse,
             [envoi] { envoi->connexionNeuve = true; });
-    connect(reponse, &QNetworkReply::metaDataChanged, reponse, [envoi, reponse] {
-        envoi->teteRecue = statutDe(*reponse) > 0;
-    });
+    connect(reponse, &QNetworkReply::metaDataChanged, reponse,
+            [envoi, reponse] { envoi->teteRecue = statutDe(*reponse) > 0; });
     m_enCours.insert(reponse);
     m_nonEnvoyees.insert(reponse);
     // Qt emits no requestSent for a request with a body device: a connection made ready, or an
@@ -576,8 +575,7 @@ QNetworkReply *ClientOrvalune::emettre(QNetworkRequest &requete, const Saut &sau
 Surveillance *ClientOrvalune::surveiller(QNetworkReply *reponse, milliseconds attente,
                                          QDeadlineTimer limite, const QUrl &adresse, int renvois)
 {
-    auto *surveillance =
-        new Surveillance(reponse, attente, m_configuration.delaiConnexion, limite);
+    auto *surveillance = new Surveillance(reponse, attente, m_configuration.delaiConnexion, limite);
     // The cookies of a head go to the jar as soon as it is read, so that they stay even when the
     // body then fails; only the answers of the hops followed are consumed on the way.
     const QPointer<ClientOrvalune> client(this);
@@ -604,8 +602,8 @@ bool ClientOrvalune::renvoiSuivable(const std::optional<QUrl> &cible, int renvoi
 }
 
 ClientOrvalune::FinDeSaut ClientOrvalune::conclure(QNetworkReply &reponse,
-                                                   Surveillance &surveillance,
-                                                   const QUrl &adresse, int renvois, bool corpsLu)
+                                                   Surveillance &surveillance, const QUrl &adresse,
+                                                   int renvois, bool corpsLu)
 {
     m_enCours.remove(&reponse);
     m_nonEnvoyees.remove(&reponse);
@@ -626,8 +624,10 @@ ClientOrvalune::FinDeSaut ClientOrvalune::conclure(QNetworkReply &reponse,
         rangerLesTemoins(reponse, surveillance, adresse);
     leverSiEchec(reponse, surveillance, echange);
     if (suivante && !aSuivre)
-        throw ErreurApi(phrase(memeOrigine(*suivante) ? Echec::tropDeRenvois : Echec::autreDomaine));
-    if (!aSuivre && palliatifs::corpsDecoupeVideDouteux(reponse, surveillance.taille, statut, corpsLu))
+        throw ErreurApi(
+            phrase(memeOrigine(*suivante) ? Echec::tropDeRenvois : Echec::autreDomaine));
+    if (!aSuivre &&
+        palliatifs::corpsDecoupeVideDouteux(reponse, surveillance.taille, statut, corpsLu))
         throw ErreurApi(phrase(Echec::morceaux));
     return {statut, aSuivre ? suivante : std::nullopt};
 }

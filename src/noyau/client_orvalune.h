@@ -10,8 +10,8 @@
 #include "modeles.h"
 
 #include <QCoroTask>
-#include <QFuture>
 #include <QDeadlineTimer>
+#include <QFuture>
 #include <QList>
 #include <QNetworkRequest>
 #include <QObject>

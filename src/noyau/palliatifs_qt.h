@@ -22,8 +22,13 @@ namespace orvalune::palliatifs {
 // reconnect attempts): a POST of a personal code reached the server 4 times, and the answer to a
 // copy came back as the answer. Qt asks the body to rewind before each new copy and gives up with
 // ContentReSendError when it cannot; this body rewinds only when `rejouable` says so, which the
-// pipeline allows once for a GET whose kept-alive connection was found closed. Qt's own buffering
-// of the body is turned off (see reglerRequete) so that this device is the one asked.
+// pipeline allows once for a GET whose kept-alive connection was found closed, and after a head
+// (Qt rewinds the body of a 307 or 308 it does not follow). Qt's own buffering of the body is
+// turned off (see reglerRequete) so that this device is the one asked. What it costs: every
+// request, a GET too, carries a body device, so a GET goes out with "Content-Length: 0", and Qt
+// 6.4 then emits no requestSent (the pipeline watches other signals). Qt does not say whether any
+// byte of the answer had come when a kept-alive connection closed: a GET cut inside the head on a
+// reused connection goes once more too.
 // TEST: tst_transport coupureAvantLaTete, connexionGardeePuisFermee. FIXED IN: none known.
 class CorpsSansRenvoi : public QIODevice
 {
@@ -52,11 +57,11 @@ private:
 // - Its own Accept-Encoding, so that Qt leaves the body as sent and Decompression expands it.
 //   FAULT: Qt 6.4 takes a gzip stream cut after a flush (no end, no checksum) for a whole body,
 //   and its guard against expanding bodies aborts while the status still says 200.
-//   TEST: tst_transport gzip, tst_client reponseTropVolumineuse. FIXED IN: none known.
+//   TEST: tst_transport compression, tst_client reponseTropVolumineuse. FIXED IN: none known.
 // - The body is never buffered by Qt, so that CorpsSansRenvoi decides about copies.
 // - Kept-alive connections expire after `expirationConnexion`: a connection a mobile network
 //   dropped silently would otherwise cost the next request its whole wait (Qt keeps idle
-//   connections 120 s).
+//   connections 120 s). TEST: tst_transport connexionInactiveFermee.
 // - Qt's cookie jar is bypassed: cookies go through the client's jar only.
 void reglerRequete(QNetworkRequest &requete, int expirationConnexion);
 

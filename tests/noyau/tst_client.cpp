@@ -4,8 +4,8 @@
 #include "configuration.h"
 #include "decodage.h"
 #include "issue.h"
-#include "texte_serveur.h"
 #include "serveur_test.h"
+#include "texte_serveur.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -224,9 +224,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("corps");
         QTest::addColumn<QByteArray>("attendu");
 
-        QTest::addRow("objet")
-            << 200 << QByteArray(R"( {"z":1,"a":{"y":[1,2.5],"b":null}} )")
-            << QByteArray(R"({"z":1,"a":{"y":[1,2.5],"b":null}})");
+        QTest::addRow("objet") << 200 << QByteArray(R"( {"z":1,"a":{"y":[1,2.5],"b":null}} )")
+                               << QByteArray(R"({"z":1,"a":{"y":[1,2.5],"b":null}})");
         QTest::addRow("vide") << 200 << QByteArray() << QByteArray("{}");
         QTest::addRow("blanc") << 200 << QByteArray(" \r\n\t ") << QByteArray("{}");
         QTest::addRow("liste") << 200 << QByteArray(R"([1,"deux"])")
@@ -308,8 +307,8 @@ private Q_SLOTS:
         QTest::addRow("200 HTML") << 200 << QByteArray("<html></html>") << texteDe(pasDuJson);
         QTest::addRow("200 JSON tronqué") << 200 << QByteArray(R"({"a":)") << texteDe(pasDuJson);
         const QByteArray remplissage = "{\"remplissage\":\"" + QByteArray(300 * 1024, 'x') + '"';
-        QTest::addRow("grand refus") << 413 << remplissage + ",\"motif\":\"Trop gros.\"}"
-                                     << texteDe("Trop gros.");
+        QTest::addRow("grand refus")
+            << 413 << remplissage + ",\"motif\":\"Trop gros.\"}" << texteDe("Trop gros.");
         QTest::addRow("grand JSON tronqué") << 200 << remplissage << texteDe(pasDuJson);
         QTest::addRow("200 deux valeurs") << 200 << QByteArray("{} {}") << texteDe(pasDuJson);
         QTest::addRow("espace insécable autour")

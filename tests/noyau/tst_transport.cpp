@@ -274,31 +274,51 @@ private Q_SLOTS:
         QVERIFY(!issue->resultat);
     }
 
-    void gzip_data()
+    void compression_data()
     {
+        QTest::addColumn<QByteArray>("codage");
         QTest::addColumn<QByteArray>("corps");
-        QTest::addColumn<QString>("attendu");
+        QTest::addColumn<QString>("erreur");
+        QTest::addColumn<QByteArray>("valeur");
         const QString illisible =
             QString::fromUtf8("Réponse illisible du serveur (décompression impossible).");
         const QByteArray texte = R"({"donnees":4242})";
-        QTest::addRow("entier") << compresser(texte, false) << QString();
-        QTest::addRow("coupé après un vidage") << compresser(texte, true) << illisible;
-        QTest::addRow("sans la fin de l’enveloppe") << compresser(texte, false).chopped(4) << illisible;
-        QTest::addRow("octets après la fin") << compresser(texte, false) + "xx" << illisible;
+        const QByteArray gzip = compresser(texte, false);
+        QTest::addRow("gzip entier") << QByteArray("gzip") << gzip << QString() << texte;
+        QTest::addRow("gzip coupé après un vidage")
+            << QByteArray("gzip") << compresser(texte, true) << illisible << QByteArray();
+        QTest::addRow("gzip sans la fin de l’enveloppe")
+            << QByteArray("gzip") << gzip.chopped(4) << illisible << QByteArray();
+        QTest::addRow("gzip suivi d’octets") << QByteArray("gzip") << gzip + "xx" << illisible
+                                             << QByteArray();
+        QTest::addRow("gzip vide") << QByteArray("gzip") << QByteArray() << QString()
+                                   << QByteArray("{}");
+        // qCompress gives a zlib stream behind a 4-byte length: "deflate" in HTTP.
+        QTest::addRow("deflate entier")
+            << QByteArray("deflate") << qCompress(texte).mid(4) << QString() << texte;
+        QTest::addRow("deflate tronqué")
+            << QByteArray("deflate") << qCompress(texte).mid(4).chopped(3) << illisible
+            << QByteArray();
+        QTest::addRow("codage jamais demandé")
+            << QByteArray("br") << QByteArray("\x0b\x02\x80{}\x03", 6) << illisible
+            << QByteArray();
     }
 
-    // A compressed body is a value only when its stream ended as gzip says it must.
-    void gzip()
+    // A compressed body is a value only when its stream ended as its format says it must.
+    void compression()
     {
+        QFETCH(QByteArray, codage);
         QFETCH(QByteArray, corps);
-        QFETCH(QString, attendu);
+        QFETCH(QString, erreur);
+        QFETCH(QByteArray, valeur);
         ServeurBrut serveur([&](int, const RequeteRecue &) {
-            return ServeurBrut::reponse(200, corps, "Content-Encoding: gzip\r\n");
+            return ServeurBrut::reponse(200, corps, "Content-Encoding: " + codage + "\r\n");
         });
         EXECUTER(issue, client(serveur).etat());
-        QCOMPARE(issue->erreur.value_or(QString()), attendu);
-        if (attendu.isEmpty())
-            QCOMPARE(issue->resultat->dump(), R"({"donnees":4242})");
+        QCOMPARE(issue->erreur.value_or(QString()), erreur);
+        if (erreur.isEmpty())
+            QCOMPARE(QByteArray::fromStdString(issue->resultat->dump()), valeur);
+        QCOMPARE(serveur.requetes().value(0).entete("Accept-Encoding"), "gzip, deflate");
     }
 
     void gzipDecoupe()

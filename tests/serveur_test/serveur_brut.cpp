@@ -2,15 +2,15 @@
 
 #include <QUrl>
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <optional>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -226,9 +226,10 @@ int ServeurBrut::fermeesParLeClient() const
 
 ServeurBrut::Acte ServeurBrut::reponse(int statut, QByteArray corps, QByteArray champs, Fin fin)
 {
-    QByteArray octets = "HTTP/1.1 " + QByteArray::number(statut) + " Statut\r\n" + champs +
-                        "Content-Type: application/json\r\nContent-Length: " +
-                        QByteArray::number(corps.size()) + "\r\n\r\n" + corps;
+    QByteArray octets =
+        "HTTP/1.1 " + QByteArray::number(statut) + " Statut\r\n" + champs +
+        "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(corps.size()) +
+        "\r\n\r\n" + corps;
     return {std::move(octets), fin};
 }
 
