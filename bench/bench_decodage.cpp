@@ -4,7 +4,7 @@
 // measured the same way, at the largest file it reads and on a large valid file it refuses.
 //
 //   bench_decodage                 every shape, sizes from 1,000 up to the cap
-//   bench_decodage <shape> <n>...  chosen shapes and sizes: objets, cles, entrepot
+//   bench_decodage <shape> <n>...  chosen shapes and sizes: objets, cles, entrepot, entrepotmax
 
 #include "decodage.h"
 #include "entrepot.h"
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,23 @@ QByteArray entrepot(qsizetype n)
     return texte;
 }
 
-// Milliseconds of one call, with what it built freed outside the measure.
+// The largest store file the client writes: every cookie and resume text at its bound, in the
+// characters that escape to the most bytes.
+QByteArray entrepotMaximal()
+{
+    QList<Temoin> temoins;
+    for (int i = 0; i < temoinsMaxParHote; ++i) {
+        const QString nom = QStringLiteral("c%1").arg(i);
+        temoins.append(Temoin{nom, QString(octetsMaxParTemoin - nom.size(), u'"'),
+                              instantMaximal(), QString(octetsMaxAttribut, u'\\'),
+                              QString(octetsMaxAttribut, u'\\'), true});
+    }
+    const QString controles(octetsMaxTexteReprise, QChar(0x01));
+    return *ecrireContenuEntrepot(temoins,
+                                  Reprise{controles, controles, controles, controles, controles});
+}
+
+// Milliseconds of one call.
 double mesurer(const std::function<void()> &appel)
 {
     QElapsedTimer chrono;
@@ -91,20 +108,22 @@ double mediane(std::vector<double> v)
 }
 
 void comparer(const char *forme, qsizetype n, const QByteArray &octets,
-              const std::function<bool(const QByteArray &)> &client)
+              const std::function<bool(const QByteArray &)> &client,
+              const std::function<void()> &liberer)
 {
     std::vector<double> tClient;
     std::vector<double> tNu;
     std::vector<double> ratios;
     // Fewer rounds for the largest inputs and for a slow client (the quadratic decoders took
     // tens of seconds), so that a run ends.
-    const int tours = octets.size() > 8 * 1024 * 1024 ? 3 : 5;
+    const int tours = octets.size() > 8 * 1024 * 1024 ? 3 : octets.size() > 1024 * 1024 ? 5 : 21;
     bool reussi = true;
     for (int tour = 0; tour < tours; ++tour) {
         nlohmann::json nu;
         const double a = mesurer([&] { nu = nlohmann::json::parse(octets.begin(), octets.end()); });
         nu = nullptr;
         const double b = mesurer([&] { reussi = client(octets) && reussi; });
+        liberer();
         tNu.push_back(a);
         tClient.push_back(b);
         ratios.push_back(b / a);
@@ -126,17 +145,21 @@ void banc(const std::string &forme, qsizetype n)
         const QByteArray octets = forme == "objets" ? objets(n) : cles(n);
         if (octets.size() > tailleReponseMaximum)
             return;
-        comparer(forme.c_str(), n, octets, [](const QByteArray &o) {
-            ResultatDecodage r = decoderJson(o);
-            return r.valeur.has_value();
-        });
-    } else if (forme == "entrepot") {
-        const QByteArray octets = entrepot(n);
+        // The tree is kept until the next call: freeing it is not part of the decoding, as it is
+        // not part of the bare parse's figure.
+        auto garde = std::make_shared<ResultatDecodage>();
+        comparer(forme.c_str(), n, octets, [garde](const QByteArray &o) {
+            *garde = decoderJson(o);
+            return garde->valeur.has_value();
+        }, [garde] { *garde = ResultatDecodage(); });
+    } else if (forme == "entrepot" || forme == "entrepotmax") {
+        const QByteArray octets = forme == "entrepot" ? entrepot(n) : entrepotMaximal();
         const Instant t0 = Instant{sys_days{2030y / January / 1}};
-        comparer(forme.c_str(), n, octets, [t0](const QByteArray &o) {
-            const ContenuEntrepot lu = lireContenuEntrepot(o, t0);
-            return lu.issue == ContenuEntrepot::Issue::objet;
-        });
+        auto garde = std::make_shared<ContenuEntrepot>();
+        comparer(forme.c_str(), n, octets, [t0, garde](const QByteArray &o) {
+            *garde = lireContenuEntrepot(o, t0);
+            return garde->issue == ContenuEntrepot::Issue::objet;
+        }, [garde] { *garde = ContenuEntrepot(); });
     }
 }
 
@@ -154,7 +177,9 @@ int main(int argc, char **argv)
         banc("objets", n);
     for (const qsizetype n : {1'000, 10'000, 100'000, 1'000'000, 2'900'000})
         banc("cles", n);
-    for (const qsizetype n : {50, 200'000})
-        banc("entrepot", n);
+    // The largest store the client writes, and a valid store of 200,000 cookies (46 MB), which
+    // it never writes and refuses unread.
+    banc("entrepotmax", temoinsMaxParHote);
+    banc("entrepot", 200'000);
     return 0;
 }

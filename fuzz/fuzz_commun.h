@@ -3,6 +3,7 @@
 // What every harness shares: a check that stops the run with a message, and JSON parsed as the
 // client parses untrusted input (no exceptions, nesting limited while parsing).
 
+#include "decodage.h"
 #include "json.h"
 
 #include <cstdint>
@@ -25,19 +26,12 @@ inline constexpr int profondeurMax = 256;
 // The input as JSON, or a discarded value when it is not JSON or nests deeper than the limit.
 inline Json lireJson(const std::uint8_t *donnees, std::size_t taille)
 {
-    bool tropProfond = false;
-    const auto surveiller = [&](int profondeur, Json::parse_event_t evenement, Json &) {
-        if (profondeur > profondeurMax && (evenement == Json::parse_event_t::object_start ||
-                                           evenement == Json::parse_event_t::array_start)) {
-            tropProfond = true;
-            return false;
-        }
-        return true;
-    };
-    Json racine = Json::parse(donnees, donnees + taille, surveiller, false);
-    if (tropProfond)
-        return Json(Json::value_t::discarded);
-    return racine;
+    // The client's own linear parser: a harness must not spend its time limit on a quadratic
+    // one.
+    auto lue = analyserJson(
+        QByteArrayView(reinterpret_cast<const char *>(donnees), static_cast<qsizetype>(taille)),
+        profondeurMax + 1);
+    return lue ? std::move(*lue) : Json(Json::value_t::discarded);
 }
 
 } // namespace orvalune::fuzz

@@ -6,6 +6,8 @@
 #include "fuzz_commun.h"
 
 #include <algorithm>
+#include <stop_token>
+#include <string>
 
 using namespace orvalune;
 
@@ -40,5 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *donnees, std::size_t t
     EXIGER(corps.indexOf('\0') < 0);
     // What was accepted is valid UTF-8 through and through.
     EXIGER(QUtf8StringView(corps).isValidUtf8());
+    // The strict comparison: a tree is identical to itself, and to the tree its text decodes to
+    // (decimals stay decimals, integers integers, every bit kept).
+    EXIGER(identiques(*resultat.valeur, *resultat.valeur));
+    const std::string texte = resultat.valeur->dump();
+    const ResultatDecodage relu = decoderJson(QByteArrayView(texte.data(), qsizetype(texte.size())));
+    EXIGER(relu.valeur.has_value());
+    EXIGER(identiques(*resultat.valeur, *relu.valeur));
+    // A requested stop makes the decoding fail, never give a partial tree.
+    std::stop_source arret;
+    arret.request_stop();
+    const ResultatDecodage arrete = decoderJson(corps, arret.get_token());
+    EXIGER(!arrete.valeur);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -200,6 +201,75 @@ std::optional<Json> analyserJson(QByteArrayView octets, int niveauxMax, std::sto
     return constructeur.prendre();
 }
 
+bool identiques(const Json &a, const Json &b)
+{
+    // Each frame walks two containers of the same kind and size side by side.
+    struct Cadre
+    {
+        Json::const_iterator a;
+        Json::const_iterator finA;
+        Json::const_iterator b;
+        bool objet;
+    };
+    std::vector<Cadre> pile;
+    const auto comparer = [&pile](const Json &x, const Json &y) {
+        // Whole numbers are written by their value, whether the parser kept them signed ("-0")
+        // or unsigned ("0"): only their value tells them apart.
+        if (x.is_number_integer() && y.is_number_integer() && x.type() != y.type()) {
+            const Json &signe = x.is_number_unsigned() ? y : x;
+            const Json &nonSigne = x.is_number_unsigned() ? x : y;
+            const auto valeur = signe.get<Json::number_integer_t>();
+            return valeur >= 0 && static_cast<Json::number_unsigned_t>(valeur) ==
+                                      nonSigne.get<Json::number_unsigned_t>();
+        }
+        if (x.type() != y.type())
+            return false;
+        switch (x.type()) {
+        case Json::value_t::object:
+        case Json::value_t::array:
+            if (x.size() != y.size())
+                return false;
+            pile.push_back({x.cbegin(), x.cend(), y.cbegin(), x.is_object()});
+            return true;
+        case Json::value_t::number_float:
+            return std::bit_cast<std::uint64_t>(x.get<double>()) ==
+                   std::bit_cast<std::uint64_t>(y.get<double>());
+        case Json::value_t::number_integer:
+            return x.get<Json::number_integer_t>() == y.get<Json::number_integer_t>();
+        case Json::value_t::number_unsigned:
+            return x.get<Json::number_unsigned_t>() == y.get<Json::number_unsigned_t>();
+        case Json::value_t::string:
+            return x.get_ref<const Json::string_t &>() == y.get_ref<const Json::string_t &>();
+        case Json::value_t::boolean:
+            return x.get<bool>() == y.get<bool>();
+        case Json::value_t::null:
+        case Json::value_t::discarded:
+            return true;
+        case Json::value_t::binary:
+            return x == y;
+        }
+        return false;
+    };
+    if (!comparer(a, b))
+        return false;
+    while (!pile.empty()) {
+        Cadre &cadre = pile.back();
+        if (cadre.a == cadre.finA) {
+            pile.pop_back();
+            continue;
+        }
+        const auto ia = cadre.a++;
+        const auto ib = cadre.b++;
+        // Objects are maps: equal objects list their keys in the same order.
+        if (cadre.objet && ia.key() != ib.key())
+            return false;
+        // `cadre` may move when a frame is pushed: it is not used past this call.
+        if (!comparer(*ia, *ib))
+            return false;
+    }
+    return true;
+}
+
 ExamenCorps examinerCorps(QByteArrayView corps)
 {
     if (corps.size() > tailleReponseMaximum)
@@ -218,6 +288,8 @@ ExamenCorps examinerCorps(QByteArrayView corps)
 
 ResultatDecodage decoderJson(QByteArrayView corps, std::stop_token arret)
 {
+    if (arret.stop_requested())
+        return echec(textePasDuJson());
     ExamenCorps examen = examinerCorps(corps);
     if (examen.nature == ExamenCorps::Nature::refuse)
         return echec(std::move(examen.erreur));

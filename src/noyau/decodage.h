@@ -42,6 +42,11 @@ struct ExamenCorps
 [[nodiscard]] std::optional<Json> analyserJson(QByteArrayView octets, int niveauxMax,
                                                std::stop_token arret = {});
 
+// Strict equality of two trees, as their text forms would tell them apart: the same kinds (1 and
+// 1.0 differ; whole numbers compare by value, signed or not), the same bits for decimals (0.0 and
+// -0.0 differ), keys and texts byte for byte. Iterative: the depth of the trees costs no stack.
+[[nodiscard]] bool identiques(const Json &a, const Json &b);
+
 // Whether a container may start inside `conteneursOuverts` others (0 for the outermost).
 [[nodiscard]] constexpr bool profondeurAdmise(int conteneursOuverts)
 {

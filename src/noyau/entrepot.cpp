@@ -303,6 +303,9 @@ std::unique_ptr<QThreadPool> fileDisque()
 ContenuEntrepot lireContenuEntrepot(QByteArrayView octets, Instant instant)
 {
     ContenuEntrepot contenu;
+    // Larger than any file the client writes: not one of its files.
+    if (octets.size() > octetsMaxEntrepot)
+        return contenu;
     // The parser rejects invalid UTF-8 inside texts, and anywhere else it is not JSON anyway. A
     // NUL ends the parser's input early: the rest would be ignored, so the file is not JSON.
     // Deep nesting is refused while parsing: the readers turn some values back into text, which

@@ -1,5 +1,7 @@
 #include "marche.h"
 
+#include "texte_serveur.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -281,9 +283,14 @@ private:
         std::optional<QString> &symbole = m_entree.symbole ? m_entree.symbole : m_entree.id;
         if (!symbole)
             return;
-        QString nom = m_entree.nom ? std::move(*m_entree.nom) : *symbole;
+        // The texts a row shows, within the bound of every server text, as Instrument::depuisJson
+        // gives them.
+        QString symboleBorne = bornerTexteServeur(std::move(*symbole));
+        QString nom = m_entree.nom ? bornerTexteServeur(std::move(*m_entree.nom)) : symboleBorne;
+        if (m_entree.secteur)
+            *m_entree.secteur = bornerTexteServeur(std::move(*m_entree.secteur));
         m_instruments.append(
-            Instrument(std::move(*symbole), std::move(nom), m_entree.prix,
+            Instrument(std::move(symboleBorne), std::move(nom), m_entree.prix,
                        m_entree.variation ? m_entree.variation : m_entree.variationPct,
                        std::move(m_entree.secteur)));
     }

@@ -1,5 +1,6 @@
 #include "modeles.h"
 
+#include "texte_serveur.h"
 #include "vers_qml.h"
 
 #include <QTextBoundaryFinder>
@@ -200,6 +201,15 @@ std::optional<QString> premierTexte(const Json &objet, std::initializer_list<con
     return std::nullopt;
 }
 
+// A text a screen shows: within the bound of every server text. Identifiers, which go back to
+// the server, are never cut.
+std::optional<QString> affiche(std::optional<QString> lu)
+{
+    if (lu)
+        *lu = bornerTexteServeur(std::move(*lu));
+    return lu;
+}
+
 } // namespace
 
 // ---- Lenient readers ------------------------------------------------------------------------
@@ -328,7 +338,7 @@ TypeDeCompte::TypeDeCompte(QString id, QString libelle)
 TypeDeCompte TypeDeCompte::depuisJson(const Json &objet)
 {
     return TypeDeCompte(premierTexte(objet, {"id", "cle"}).value_or(u"familial"_s),
-                        texte(champ(objet, "libelle")).value_or(u"Espace"_s));
+                        affiche(texte(champ(objet, "libelle"))).value_or(u"Espace"_s));
 }
 
 QList<TypeDeCompte> TypeDeCompte::listeDepuisJson(const Json &reponse)
@@ -348,7 +358,7 @@ std::optional<Espace> Espace::depuisJson(const Json &reponse)
         return std::nullopt;
     Espace espace;
     espace.m_present = true;
-    espace.m_libelle = texte(champ(objet, "libelle")).value_or(u"Espace"_s);
+    espace.m_libelle = affiche(texte(champ(objet, "libelle"))).value_or(u"Espace"_s);
     espace.m_typeCompte = texte(champ(objet, "type_compte")).value_or(u"familial"_s);
     return espace;
 }
@@ -365,8 +375,9 @@ std::optional<Membre> Membre::depuisJson(const Json &objet)
         return std::nullopt;
     Membre membre;
     membre.m_id = std::move(*id);
-    membre.m_prenom = premierTexte(objet, {"prenom", "prenom_affiche"}).value_or(u"Membre"_s);
-    membre.m_role = texte(champ(objet, "role"));
+    membre.m_prenom =
+        affiche(premierTexte(objet, {"prenom", "prenom_affiche"})).value_or(u"Membre"_s);
+    membre.m_role = affiche(texte(champ(objet, "role")));
     membre.m_admin = booleen(champ(objet, "admin"));
     const Json &aUnCode = champ(objet, "a_un_code");
     membre.m_aUnCode = aUnCode.is_null() || booleen(aUnCode);
@@ -416,7 +427,7 @@ std::optional<Profil> Profil::depuisJson(const Json &objet)
         return std::nullopt;
     Profil profil;
     profil.m_present = true;
-    profil.m_prenom = texte(champ(objet, "prenom")).value_or(u"Profil"_s);
+    profil.m_prenom = affiche(texte(champ(objet, "prenom"))).value_or(u"Profil"_s);
     if (const Json &age = champ(objet, "age"); !age.is_null())
         profil.m_age = entier(age);
     profil.m_deviseAffichage = texte(champ(objet, "devise_affichage")).value_or(u"EUR"_s);
@@ -436,8 +447,8 @@ Pouvoirs Pouvoirs::depuisJson(const Json &valeur)
     pouvoirs.m_pouvoirsBancaires = booleen(champ(objet, "pouvoirs_bancaires"));
     pouvoirs.m_mineur = booleen(champ(objet, "mineur"));
     pouvoirs.m_photoReelleAutorisee = booleen(champ(objet, "photo_reelle_autorisee"));
-    pouvoirs.m_offre = texte(champ(objet, "offre"));
-    pouvoirs.m_role = texte(champ(objet, "role"));
+    pouvoirs.m_offre = affiche(texte(champ(objet, "offre")));
+    pouvoirs.m_role = affiche(texte(champ(objet, "role")));
     return pouvoirs;
 }
 
@@ -462,14 +473,14 @@ std::optional<Instrument> Instrument::depuisJson(const Json &objet)
     if (!symbole)
         return std::nullopt;
     Instrument instrument;
-    instrument.m_symbole = std::move(*symbole);
-    instrument.m_nom = texte(champ(objet, "nom")).value_or(instrument.m_symbole);
+    instrument.m_symbole = bornerTexteServeur(std::move(*symbole));
+    instrument.m_nom = affiche(texte(champ(objet, "nom"))).value_or(instrument.m_symbole);
     instrument.m_prix = decimal(champ(objet, "prix"));
     // Unlike the text fields, a present "variation" wins even when it does not read as a number.
     if (const Json &variation = premierNonNul(objet, {"variation", "variation_pct"});
         !variation.is_null())
         instrument.m_variation = decimal(variation);
-    instrument.m_secteur = texte(champ(objet, "secteur"));
+    instrument.m_secteur = affiche(texte(champ(objet, "secteur")));
     return instrument;
 }
 
@@ -488,9 +499,9 @@ CarteBancaire CarteBancaire::depuisJson(const Json &valeur)
     const Json &objet = carteDe(valeur);
     CarteBancaire carte;
     carte.m_present = true;
-    carte.m_numeroMasque = premierTexte(objet, {"numero_masque", "masque", "numero"});
-    carte.m_titulaire = premierTexte(objet, {"titulaire", "nom"});
-    carte.m_etat = texte(champ(objet, "etat"));
+    carte.m_numeroMasque = affiche(premierTexte(objet, {"numero_masque", "masque", "numero"}));
+    carte.m_titulaire = affiche(premierTexte(objet, {"titulaire", "nom"}));
+    carte.m_etat = affiche(texte(champ(objet, "etat")));
     if (const Json &plafond = champ(objet, "plafond"); !plafond.is_null())
         carte.m_plafond = decimal(plafond);
     if (const Json &depense = champ(objet, "depense"); !depense.is_null())

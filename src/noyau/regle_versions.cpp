@@ -1,6 +1,7 @@
 #include "regle_versions.h"
 
 #include "modeles.h"
+#include "texte_serveur.h"
 
 #include <QSysInfo>
 
@@ -77,6 +78,28 @@ std::optional<int> comparerVersions(const std::optional<QString> &autre, const Q
     return 0;
 }
 
+namespace {
+
+// A text the screens show, within the bound of every server text.
+std::optional<QString> borne(std::optional<QString> texte)
+{
+    if (texte)
+        *texte = bornerTexteServeur(std::move(*texte));
+    return texte;
+}
+
+// An address is shown and copied whole or not at all: one that a cut would change counts as
+// missing, as no download address does.
+std::optional<QString> lien(const Json &valeur)
+{
+    auto lu = texteOuNull(valeur);
+    if (lu && bornerTexteServeur(*lu) != *lu)
+        return std::nullopt;
+    return lu;
+}
+
+} // namespace
+
 DecisionMiseAJour deciderMiseAJour(const Json &reponse, const QString &application)
 {
     const Json &miseAJour = champ(reponse, "mise_a_jour");
@@ -88,34 +111,34 @@ DecisionMiseAJour deciderMiseAJour(const Json &reponse, const QString &applicati
     if (const Json &liste = champ(objet, "refus"); liste.is_array()) {
         for (const Json &element : liste) {
             if (auto lu = texteOuNull(element))
-                refus.append(std::move(*lu));
+                refus.append(bornerTexteServeur(std::move(*lu)));
         }
     }
 
     const QString nature = texteOuNull(champ(objet, "nature")).value_or(u"aucune"_s);
     const QString natureDeclaree = texteOuNull(champ(objet, "nature_declaree")).value_or(nature);
-    const auto motifMiseAJour = texteOuNull(champ(objet, "motif"));
-    const auto failleMiseAJour = texteOuNull(champ(objet, "faille_permettrait"));
-    const auto messageServeur = texteOuNull(champ(objet, "message"));
+    const auto motifMiseAJour = borne(texteOuNull(champ(objet, "motif")));
+    const auto failleMiseAJour = borne(texteOuNull(champ(objet, "faille_permettrait")));
+    const auto messageServeur = borne(texteOuNull(champ(objet, "message")));
 
     const auto versionSite = texteOuNull(champ(reponse, "version"));
     const auto minimum = texteOuNull(champ(reponse, "version_minimale_securite"));
 
     DecisionMiseAJour decision;
     decision.m_present = true;
-    decision.m_versionServie = versionSite;
+    decision.m_versionServie = borne(versionSite);
     decision.m_refus = refus;
 
     const auto lireLiens = [&] {
-        decision.m_lienAndroid = texteOuNull(champ(telechargement, "android"));
-        decision.m_lienWindows = texteOuNull(champ(telechargement, "windows"));
-        decision.m_lienWeb = texteOuNull(champ(telechargement, "web"));
+        decision.m_lienAndroid = lien(champ(telechargement, "android"));
+        decision.m_lienWindows = lien(champ(telechargement, "windows"));
+        decision.m_lienWeb = lien(champ(telechargement, "web"));
     };
 
     if (minimum && comparerVersions(minimum, application).value_or(0) < 0) {
         const Json &motifMinimum = champ(reponse, "version_minimale_securite_motif");
-        const auto motif = texteOuNull(champ(motifMinimum, "motif"));
-        const auto faille = texteOuNull(champ(motifMinimum, "faille_permettrait"));
+        const auto motif = borne(texteOuNull(champ(motifMinimum, "motif")));
+        const auto faille = borne(texteOuNull(champ(motifMinimum, "faille_permettrait")));
         decision.m_verdict = VerdictMiseAJour::imposer;
         decision.m_titre = u"Mise à jour nécessaire"_s;
         decision.m_message = u"Cette version de l’application ne peut plus être utilisée. "
@@ -123,7 +146,7 @@ DecisionMiseAJour deciderMiseAJour(const Json &reponse, const QString &applicati
         decision.m_motif = motif ? motif : motifMiseAJour;
         decision.m_faillePermettrait = faille ? faille : failleMiseAJour;
         lireLiens();
-        decision.m_versionMinimaleSecurite = minimum;
+        decision.m_versionMinimaleSecurite = borne(minimum);
         return decision;
     }
 
@@ -155,7 +178,7 @@ DecisionMiseAJour deciderMiseAJour(const Json &reponse, const QString &applicati
     if (fermeture)
         decision.m_faillePermettrait = failleMiseAJour;
     lireLiens();
-    decision.m_versionMinimaleSecurite = minimum;
+    decision.m_versionMinimaleSecurite = borne(minimum);
     return decision;
 }
 
@@ -187,7 +210,7 @@ std::optional<QString> lireReferenceServie(const Json &reponse)
 {
     if (const Json &brute = champ(reponse, "reference");
         brute.is_string() && !brute.get_ref<const std::string &>().empty())
-        return QString::fromStdString(brute.get<std::string>());
+        return bornerTexteServeur(QString::fromStdString(brute.get<std::string>()));
     return std::nullopt;
 }
 

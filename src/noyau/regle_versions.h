@@ -97,8 +97,8 @@ private:
 [[nodiscard]] DecisionMiseAJour deciderMiseAJour(
     const Json &reponse,
     const QString &application = QString::fromLatin1(configuration::versionApplication));
-// The "reference" of a version answer: a non-empty text kept as received (untrimmed); none
-// otherwise.
+// The "reference" of a version answer: a non-empty text kept as received (untrimmed, within the
+// bound of server texts); none otherwise.
 [[nodiscard]] std::optional<QString> lireReferenceServie(const Json &reponse);
 // -1, 0 or 1 comparing `application` with `autre`; none when either is unreadable.
 [[nodiscard]] std::optional<int> comparerVersions(

@@ -1,4 +1,5 @@
 #include "modeles.h"
+#include "texte_serveur.h"
 
 #include <QMetaProperty>
 #include <QTest>
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void carteBancaire();
     void champsAbsentsNulsPourQml();
     void lectureDeLEtat();
+    void textesAffichesBornes();
 };
 
 // ---- Readers --------------------------------------------------------------------------------
@@ -873,6 +875,42 @@ void TstModeles::lectureDeLEtat()
     const Json vide = lireJson(R"({"profil": "Lou", "pouvoirs": [true]})");
     QVERIFY(!orvalune::Profil::depuisEtat(vide));
     QCOMPARE(orvalune::Pouvoirs::depuisEtat(vide), orvalune::Pouvoirs());
+}
+
+// Names and labels a screen shows are bounded like every server text; identifiers, which go
+// back to the server, are kept whole.
+void TstModeles::textesAffichesBornes()
+{
+    const std::string long_(5000, 'n');
+    const QString borne = QString(999, u'n') + QChar(0x2026);
+    Json membre = Json::object();
+    membre["id"] = long_;
+    membre["prenom"] = long_;
+    membre["role"] = long_;
+    const auto lu = orvalune::Membre::depuisJson(membre);
+    QVERIFY(lu);
+    QCOMPARE(lu->id(), QString::fromStdString(long_));
+    QCOMPARE(lu->prenom(), borne);
+    QCOMPARE(lu->role(), std::optional(borne));
+
+    Json reponse = Json::object();
+    reponse["espace"] = {{"id", "e"}, {"libelle", long_}};
+    QCOMPARE(orvalune::Espace::depuisJson(reponse)->libelle(), borne);
+    QCOMPARE(orvalune::TypeDeCompte::depuisJson({{"id", long_}, {"libelle", long_}}).libelle(),
+             borne);
+    QCOMPARE(orvalune::TypeDeCompte::depuisJson({{"id", long_}}).id(),
+             QString::fromStdString(long_));
+    const auto instrument =
+        orvalune::Instrument::depuisJson({{"symbole", long_}, {"secteur", long_}});
+    QCOMPARE(instrument->symbole(), borne);
+    QCOMPARE(instrument->nom(), borne);
+    QCOMPARE(instrument->secteur(), std::optional(borne));
+    const auto carte = orvalune::CarteBancaire::depuisJson({{"titulaire", long_}});
+    QCOMPARE(carte.titulaire(), std::optional(borne));
+    const auto profil = orvalune::Profil::depuisJson({{"id", "p"}, {"prenom", long_}});
+    QCOMPARE(profil->prenom(), borne);
+    const auto pouvoirs = orvalune::Pouvoirs::depuisJson({{"offre", long_}});
+    QCOMPARE(pouvoirs.offre(), std::optional(borne));
 }
 
 QTEST_GUILESS_MAIN(TstModeles)

@@ -1,4 +1,5 @@
 #include "regle_versions.h"
+#include "texte_serveur.h"
 
 #include <QMetaProperty>
 #include <QTest>
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void adresseTelechargement();
     void referenceServie_data();
     void referenceServie();
+    void textesDuServeurBornes();
 };
 
 void TstRegleVersions::lire_data()
@@ -539,6 +541,39 @@ void TstRegleVersions::referenceServie()
     QFETCH(QVariant, attendue);
     QCOMPARE(enVariant(orvalune::lireReferenceServie(Json::parse(reponse.toStdString()))),
              attendue);
+}
+
+// Every text of the answer a screen shows is bounded, so one of 300,000 characters costs the
+// screen no more than a sentence; an address is kept whole or counts as missing.
+void TstRegleVersions::textesDuServeurBornes()
+{
+    const std::string mot(300'000, 'x');
+    std::string lignes;
+    for (int i = 0; i < 30; ++i)
+        lignes += "ligne\n";
+    const std::string adresse = "https://orvalune.example/" + std::string(2000, 'a');
+    Json reponse = Json::object();
+    reponse["version"] = mot;
+    reponse["reference"] = mot;
+    reponse["mise_a_jour"] = {{"nature", "securite"},
+                              {"message", mot},
+                              {"motif", lignes},
+                              {"refus", Json::array({mot, "court"})},
+                              {"ou_telecharger", {{"android", adresse}, {"web", "https://w.example"}}}};
+    const QString points(QChar(0x2026));
+    const QString motBorne = QString(999, u'x') + points;
+
+    const DecisionMiseAJour decision = orvalune::deciderMiseAJour(reponse, u"4.0.1"_s);
+    QCOMPARE(decision.verdict(), VerdictMiseAJour::proposer);
+    QCOMPARE(decision.message(), motBorne);
+    QCOMPARE(decision.versionServie(), std::optional(motBorne));
+    QCOMPARE(decision.refus(), (QStringList{motBorne, u"court"_s}));
+    QCOMPARE(decision.motif(),
+             std::optional(QStringList(orvalune::lignesServeurMaximum, u"ligne"_s).join(u'\n') +
+                           points));
+    QCOMPARE(decision.lienAndroid(), std::nullopt);
+    QCOMPARE(decision.lienWeb(), std::optional(u"https://w.example"_s));
+    QCOMPARE(orvalune::lireReferenceServie(reponse), std::optional(motBorne));
 }
 
 QTEST_GUILESS_MAIN(TstRegleVersions)

@@ -1,5 +1,6 @@
 #include "etat_espace_connecte.h"
 
+#include "decodage.h"
 #include "taches.h"
 
 #include <QCoroFuture>
@@ -22,15 +23,19 @@ QCoro::Task<ResultatDe<Valeur>> aucunClient()
     return resultatImmediat<Valeur>({});
 }
 
-const Json *objetDe(const Resultat &resultat)
+// The answer when it is an object, for the caller to read and move away.
+Json *objetDe(Resultat &resultat)
 {
     return resultat.reponse && resultat.reponse->is_object() ? &*resultat.reponse : nullptr;
 }
 
-// The same, for an answer the caller will move away rather than copy.
-Json *objetDe(Resultat &resultat)
+// A tree let go of on the UI thread is freed on a worker: an answer may be megabytes, and
+// freeing a tree takes nearly as long as decoding it.
+template <typename Arbre>
+void libererAilleurs(Arbre arbre)
 {
-    return resultat.reponse && resultat.reponse->is_object() ? &*resultat.reponse : nullptr;
+    if (arbre)
+        (void)QtConcurrent::run([arbre = std::move(arbre)]() mutable { arbre = Arbre(); });
 }
 
 template <typename Valeur>
@@ -150,15 +155,40 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         auto carte = client ? sansPropager(client->carte()) : aucunClient();
         Resultat resultatEtat = co_await std::move(etat);
         ResultatDe<QList<Instrument>> resultatMarche = co_await std::move(marche);
-        const Resultat resultatCarte = co_await std::move(carte);
+        Resultat resultatCarte = co_await std::move(carte);
 
         // The screen is gone: nobody is left to show the results to.
         if (!moi)
             co_return;
 
-        std::optional<Json> reponseEtat;
+        std::shared_ptr<const Json> reponseEtat;
         if (Json *objet = objetDe(resultatEtat))
-            reponseEtat = std::move(*objet);
+            reponseEtat = std::make_shared<const Json>(std::move(*objet));
+        std::shared_ptr<const Json> reponseCarte;
+        if (Json *objet = objetDe(resultatCarte))
+            reponseCarte = std::make_shared<const Json>(std::move(*objet));
+        // Comparing a state answer with the one shown, and reading the answers, costs as much as
+        // they are large: all of it runs on a worker, which also lets go of them there.
+        const quint64 versionEtat = m_versionEtat;
+        QFuture<LectureEtat> lue = QtConcurrent::run(
+            [ancien = m_etat, nouveau = reponseEtat, brute = std::move(reponseCarte)]() mutable {
+                LectureEtat lecture = lireEtat(ancien.get(), nouveau.get());
+                if (brute)
+                    lecture.carte = CarteBancaire::depuisReponse(*brute);
+                ancien.reset();
+                nouveau.reset();
+                brute.reset();
+                return lecture;
+            });
+        LectureEtat lectureEtat = co_await lue;
+        if (!moi) {
+            libererAilleurs(std::move(reponseEtat));
+            co_return;
+        }
+        // Another load was applied meanwhile: the comparison was made with what it replaced.
+        if (versionEtat != m_versionEtat)
+            lectureEtat.identique = false;
+
         std::optional<QList<Instrument>> instruments = std::move(resultatMarche.reponse);
         // A large list is compared with the one shown on a worker; a load applied meanwhile
         // changes the model's version, and the comparison is then made again, at once.
@@ -173,17 +203,15 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
             difference = ModeleInstruments::comparer(m_instruments->instruments(),
                                                      instruments.value_or(QList<Instrument>()));
         }
-        std::optional<CarteBancaire> carteLue;
-        if (const Json *objet = objetDe(resultatCarte))
-            carteLue = CarteBancaire::depuisReponse(*objet);
+        std::optional<CarteBancaire> carteLue = std::move(lectureEtat.carte);
 
         QStringList lignes;
         ajouterLigne(lignes, QStringLiteral("Ma session : "), resultatEtat);
         ajouterLigne(lignes, QStringLiteral("Le marché : "), resultatMarche);
         ajouterLigne(lignes, QStringLiteral("Ma carte : "), resultatCarte);
 
-        appliquer(std::move(reponseEtat), std::move(instruments), difference, version,
-                  std::move(carteLue), std::move(lignes));
+        appliquer(std::move(reponseEtat), std::move(lectureEtat), std::move(instruments),
+                  difference, version, std::move(carteLue), std::move(lignes));
     } catch (...) {
         // Nothing above is expected to throw; should it (memory), the screen must still leave its
         // loading state rather than spin for ever.
@@ -201,30 +229,37 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
     Q_EMIT chargementFini(numero);
 }
 
-void EtatEspaceConnecte::appliquer(std::optional<Json> etat,
+EtatEspaceConnecte::LectureEtat EtatEspaceConnecte::lireEtat(const Json *ancien,
+                                                              const Json *nouveau)
+{
+    LectureEtat lecture;
+    // Strict: 1 and 1.0 are shown differently, so they are different answers.
+    lecture.identique = ancien && nouveau ? identiques(*ancien, *nouveau) : ancien == nouveau;
+    if (nouveau) {
+        lecture.tableau = TableauDeBord::depuisEtat(*nouveau);
+        lecture.profil = Profil::depuisEtat(*nouveau);
+        lecture.pouvoirs = Pouvoirs::depuisEtat(*nouveau);
+    }
+    return lecture;
+}
+
+void EtatEspaceConnecte::appliquer(std::shared_ptr<const Json> etat, LectureEtat lecture,
                                    std::optional<QList<Instrument>> instruments,
                                    const ModeleInstruments::Difference &difference, quint64 version,
                                    std::optional<CarteBancaire> carte, QStringList lignes)
 {
     // Unchanged answers notify nothing, so that a refresh does not rebuild what they show.
-    const bool autreEtat = etat != m_etat;
+    const bool autreEtat = !lecture.identique;
     const bool autreCarte = carte != m_carte;
-    // The tree given up, the former one or an equal newcomer, is freed on a worker: a state
-    // answer may be megabytes, and freeing a tree takes nearly as long as decoding it.
-    std::optional<Json> abandonne =
-        autreEtat ? std::exchange(m_etat, std::move(etat)) : std::move(etat);
-    if (abandonne)
-        (void)QtConcurrent::run([abandonne = std::move(abandonne)]() mutable { abandonne.reset(); });
-    if (!autreEtat) {
-        // Nothing read from it can differ.
-    } else if (m_etat) {
-        m_tableau = TableauDeBord::depuisEtat(*m_etat);
-        m_profil = Profil::depuisEtat(*m_etat);
-        m_pouvoirs = Pouvoirs::depuisEtat(*m_etat);
+    // The tree given up, the former one or an equal newcomer, is freed on a worker.
+    if (autreEtat) {
+        libererAilleurs(std::exchange(m_etat, std::move(etat)));
+        ++m_versionEtat;
+        m_tableau = std::move(lecture.tableau);
+        m_profil = std::move(lecture.profil);
+        m_pouvoirs = std::move(lecture.pouvoirs);
     } else {
-        m_tableau.reset();
-        m_profil.reset();
-        m_pouvoirs = Pouvoirs();
+        libererAilleurs(std::move(etat));
     }
     m_marcheRecu = instruments.has_value();
     m_instruments->remplacer(instruments ? std::move(*instruments) : QList<Instrument>(),

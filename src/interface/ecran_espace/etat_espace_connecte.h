@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <QtQmlIntegration>
 
+#include <memory>
 #include <optional>
 
 namespace orvalune {
@@ -83,7 +84,8 @@ public:
 
     [[nodiscard]] bool chargement() const { return m_chargement; }
     [[nodiscard]] const std::optional<QString> &erreur() const { return m_erreur; }
-    [[nodiscard]] const std::optional<Json> &etat() const { return m_etat; }
+    // The last state answer; null without one.
+    [[nodiscard]] const Json *etat() const { return m_etat.get(); }
     [[nodiscard]] const std::optional<Profil> &profil() const { return m_profil; }
     [[nodiscard]] const Pouvoirs &pouvoirs() const { return m_pouvoirs; }
     [[nodiscard]] QString devise() const;
@@ -117,8 +119,21 @@ Q_SIGNALS:
     void rafraichissementChange();
 
 private:
+    // What is read from the state and card answers, away from the UI thread.
+    struct LectureEtat
+    {
+        // The same state answer as the one shown.
+        bool identique = false;
+        std::optional<TableauDeBord> tableau;
+        std::optional<Profil> profil;
+        Pouvoirs pouvoirs;
+        std::optional<CarteBancaire> carte;
+    };
+    [[nodiscard]] static LectureEtat lireEtat(const Json *ancien, const Json *nouveau);
+
     QCoro::Task<> charger(int numero);
-    void appliquer(std::optional<Json> etat, std::optional<QList<Instrument>> instruments,
+    void appliquer(std::shared_ptr<const Json> etat, LectureEtat lecture,
+                   std::optional<QList<Instrument>> instruments,
                    const ModeleInstruments::Difference &difference, quint64 version,
                    std::optional<CarteBancaire> carte, QStringList lignes);
 
@@ -131,7 +146,10 @@ private:
     int m_onglet = 0;
     bool m_chargement = true;
     std::optional<QString> m_erreur;
-    std::optional<Json> m_etat;
+    // Shared with the worker that compares it with a newer answer; freed on a worker.
+    std::shared_ptr<const Json> m_etat;
+    // Counts the changes of m_etat, so that a comparison made against a former one is not used.
+    quint64 m_versionEtat = 0;
     std::optional<TableauDeBord> m_tableau;
     std::optional<Profil> m_profil;
     Pouvoirs m_pouvoirs;

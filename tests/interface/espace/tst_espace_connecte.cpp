@@ -192,6 +192,8 @@ private Q_SLOTS:
     void marcheSansInstruments();
     void rechargementGardeLesDonnees();
     void rechargementIdentique();
+    void identiqueAuSensStrict_data();
+    void identiqueAuSensStrict();
     void grandMarcheActualise();
     void leDernierAFinirDecide();
     void ecranDisparu();
@@ -335,7 +337,7 @@ void TstEspaceConnecte::echecs()
     const EtatEspaceConnecte &espace = *banc.espace;
     QVERIFY(!espace.chargement());
     QTEST(espace.erreur().value_or(QString()), "bandeau");
-    QCOMPARE(espace.etat().has_value(), !etatEchoue);
+    QCOMPARE(espace.etat() != nullptr, !etatEchoue);
     QCOMPARE(espace.profil().has_value(), !etatEchoue);
     QCOMPARE(espace.marcheRecu(), !marcheEchoue);
     QCOMPARE(espace.modeleInstruments()->rowCount(), marcheEchoue ? 0 : 2);
@@ -466,6 +468,45 @@ void TstEspaceConnecte::rechargementIdentique()
     QCOMPARE(etats.size(), 1);
     QVERIFY(!banc.espace->profil());
     QCOMPARE(banc.espace->devise(), QStringLiteral("EUR"));
+}
+
+void TstEspaceConnecte::identiqueAuSensStrict_data()
+{
+    QTest::addColumn<QByteArray>("avant");
+    QTest::addColumn<QByteArray>("apres");
+    QTest::addColumn<bool>("change");
+
+    const auto etat = [](const char *valeur) {
+        return QByteArray(R"({"profil": {"id": "m1", "prenom": "Camille"}, "bord": {"x": )") +
+               valeur + "}}";
+    };
+    // Written differently by the readers' text form, so shown differently.
+    QTest::addRow("1 et 1.0") << etat("1") << etat("1.0") << true;
+    QTest::addRow("2^53 et 2^53+1") << etat("9007199254740992") << etat("9007199254740993")
+                                    << true;
+    QTest::addRow("0.0 et -0.0") << etat("0.0") << etat("-0.0") << true;
+    QTest::addRow("entier et texte") << etat("1") << etat(R"("1")") << true;
+    QTest::addRow("meme valeur ecrite autrement") << etat("1.0") << etat("1.00") << false;
+    QTest::addRow("memes cles dans un autre ordre")
+        << QByteArray(R"({"profil": {"id": "m1", "prenom": "Camille"}, "a": 1, "b": [2]})")
+        << QByteArray(R"({"b": [2], "a": 1, "profil": {"prenom": "Camille", "id": "m1"}})")
+        << false;
+}
+
+// The unchanged-answer check tells apart what the screens would show differently.
+void TstEspaceConnecte::identiqueAuSensStrict()
+{
+    QFETCH(QByteArray, avant);
+    QFETCH(QByteArray, apres);
+    QFETCH(bool, change);
+
+    Banc banc;
+    banc.repondreATout(avant, marcheComplet, carteComplete);
+    QVERIFY(banc.charger());
+    QSignalSpy etats(banc.espace.get(), &EtatEspaceConnecte::etatChange);
+    banc.serveur.repondre("GET", "/api/etat", Reponse::json(apres));
+    QVERIFY(banc.charger());
+    QCOMPARE(etats.size(), change ? 1 : 0);
 }
 
 // A market large enough to be compared away from the UI thread: a refresh that moves one price
