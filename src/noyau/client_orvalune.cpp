@@ -4,6 +4,10 @@
 #include "decodage.h"
 #include "journal.h"
 #include "marche.h"
+#include "palliatifs_qt.h"
+#include "phrases_api.h"
+#include "surveillance.h"
+#include "texte_serveur.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -17,16 +21,20 @@
 #include <QPointer>
 #include <QSet>
 #include <QSslCertificate>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
-#include <functional>
 #include <utility>
 
 #if defined(Q_OS_LINUX) && defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+// The pipeline, in the order a request meets it: the request is built (construireRequete) and
+// sent once (emettre); its reply is watched (Surveillance: waits, size, encoding) and judged when
+// it ends (conclure: a failure, a redirect to follow, or the final answer); the final answer's
+// body is decoded on the right thread (lireReponse). `envoyer` chains these for each hop. The
+// workarounds of Qt 6.4 are in palliatifs_qt, the failure sentences in phrases_api.
 
 namespace orvalune {
 
@@ -37,72 +45,9 @@ using std::chrono::milliseconds;
 // Enough for any sane server, and a looping one cannot keep a request alive for long.
 constexpr int renvoisMaximum = 10;
 
-QString texteAutreDomaine()
-{
-    return QStringLiteral("Le serveur a renvoyé vers un autre domaine : requête refusée.");
-}
-
-QString texteTempsDepasse()
-{
-    return QStringLiteral("Le serveur n’a pas répondu à temps.");
-}
-
-QString texteTls()
-{
-    return QStringLiteral("La connexion sécurisée a échoué (certificat refusé).");
-}
-
-QString textePasDeConnexion(QString cause)
-{
-    if (cause.trimmed().isEmpty())
-        cause = QStringLiteral("réseau indisponible");
-    return QStringLiteral("Pas de connexion au serveur (") + cause + QStringLiteral(").");
-}
-
-QString texteFerme()
-{
-    return QStringLiteral("La demande a été annulée : la connexion au serveur est fermée.");
-}
-
-QString texteCoupure()
-{
-    return QStringLiteral("La connexion au serveur a été coupée avant la fin de la réponse.");
-}
-
-QString texteProtocole()
-{
-    return QStringLiteral("Le serveur a répondu hors du protocole HTTP.");
-}
-
-QString texteTropDeRenvois()
-{
-    return QStringLiteral("Le serveur a renvoyé la demande trop de fois : requête abandonnée.");
-}
-
-QString texteTeteIllisible()
-{
-    return QStringLiteral("Réponse illisible du serveur (en-tête illisible).");
-}
-
-QString texteDecompression()
-{
-    return QStringLiteral("Réponse illisible du serveur (décompression impossible).");
-}
-
-QString texteMorceaux()
-{
-    return QStringLiteral("Réponse illisible du serveur (découpage en morceaux invalide).");
-}
-
-QString texteReponseInattendue(int statut)
-{
-    return QStringLiteral("Le serveur a donné une réponse inattendue (%1).").arg(statut);
-}
-
-QString texteEchec(const QString &cause)
-{
-    return QStringLiteral("La demande au serveur a échoué (") + cause + QStringLiteral(").");
-}
+// How long an idle kept-alive connection is kept: a mobile network's NAT may drop one silently
+// after a minute or so, and the request written on it would then wait for nothing.
+constexpr int expirationConnexionSecondes = 15;
 
 // The system's roots, each once. Reading them takes a tenth of a second or more, and Qt does
 // not keep them. Thread-safe: any worker may be the first to ask.
@@ -156,6 +101,11 @@ QByteArray agentUtilisateur()
            QByteArrayLiteral(" (Android, Windows)");
 }
 
+int statutDe(const QNetworkReply &reponse)
+{
+    return reponse.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
 // The error codes Qt derives from an HTTP status of 400 or above; the body of such an answer is
 // read like any other's. Every other code is a failure of the exchange itself.
 bool erreurDuStatut(QNetworkReply::NetworkError erreur)
@@ -167,31 +117,51 @@ bool erreurDuStatut(QNetworkReply::NetworkError erreur)
             erreur <= QNetworkReply::UnknownServerError);
 }
 
-enum class Phase { ouverture, tete, corps };
-
 ErreurApi convertir(QNetworkReply::NetworkError erreur, const QString &texte, Phase phase)
 {
     switch (erreur) {
     case QNetworkReply::SslHandshakeFailedError:
-        return ErreurApi(texteTls());
+        return ErreurApi(phrase(Echec::tls));
     case QNetworkReply::ProtocolFailure:
-        return ErreurApi(texteProtocole());
+        return ErreurApi(phrase(Echec::protocole));
+    // Qt's code when it would have sent the request again after a cut and was not let.
+    case QNetworkReply::ContentReSendError:
+        return ErreurApi(phrase(Echec::coupure));
     case QNetworkReply::RemoteHostClosedError:
         if (phase != Phase::ouverture)
-            return ErreurApi(texteCoupure());
-        return ErreurApi(textePasDeConnexion(texte));
+            return ErreurApi(phrase(Echec::coupure));
+        return ErreurApi(phrasePasDeConnexion(texte));
     case QNetworkReply::OperationCanceledError:
-        return ErreurApi(texteFerme());
-    // Qt's code for a body it could not decompress (or that expands suspiciously much).
-    case QNetworkReply::UnknownContentError:
-        return ErreurApi(texteDecompression());
+        return ErreurApi(phrase(Echec::ferme));
     default:
         break;
     }
     if (erreur >= QNetworkReply::ConnectionRefusedError &&
         erreur <= QNetworkReply::UnknownProxyError)
-        return ErreurApi(textePasDeConnexion(texte));
-    return ErreurApi(texteEchec(texte));
+        return ErreurApi(phrasePasDeConnexion(texte));
+    return ErreurApi(phraseEchec(texte));
+}
+
+// Why a hop that ended gives no answer, if it does not: the watch's own verdicts first, then
+// Qt's error (judged before any status: Qt keeps 200 after some failures).
+void leverSiEchec(const QNetworkReply &reponse, const Surveillance &surveillance, bool echange)
+{
+    if (surveillance.tropVolumineux)
+        throw ErreurApi(phrase(Echec::tropVolumineux));
+    if (surveillance.intermediaire)
+        throw ErreurApi(phrase(Echec::intermediaire));
+    if (surveillance.teteIllisible)
+        throw ErreurApi(phrase(Echec::teteIllisible));
+    if (surveillance.illisible)
+        throw ErreurApi(phrase(Echec::decompression));
+    if (surveillance.delaiDepasse)
+        throw ErreurApi(phrase(Echec::tempsDepasse));
+    if (surveillance.connexionExpiree)
+        throw ErreurApi(phrasePasDeConnexion({}));
+    if (!echange)
+        throw convertir(reponse.error(), reponse.errorString(), surveillance.phase);
+    if (statutDe(reponse) <= 0)
+        throw ErreurApi(phrase(Echec::protocole));
 }
 
 // Qt joins repeated "Set-Cookie" headers with '\n'; the jar wants each value on its own.
@@ -238,139 +208,6 @@ private:
     QElapsedTimer m_duree;
 };
 
-// What a reply may hold unread; see Surveillance.
-constexpr qint64 tamponDeLecture = qint64(1) * 1024 * 1024;
-
-// Watches one reply (one hop): bounds its three waits (opening, head, body), each by `delai`, and
-// the connection by the client's connection time-out, as Qt has neither; reads the body as it
-// arrives so that its size stays bounded; hands the head to `surTete` as soon as it is read. This
-// aborts the reply itself, and the flags tell these aborts apart from every other cancellation.
-class Surveillance : public QObject
-{
-public:
-    // A child of the reply: the pipeline resumes inside these handlers (abort() finishes the
-    // reply at once), so this object must outlive them and goes with the reply's deleteLater.
-    // `limite`: the deadline of a chain of redirects, which bounds this hop's opening and head.
-    Surveillance(QNetworkReply *reponse, milliseconds delai, milliseconds delaiConnexion,
-                 QDeadlineTimer limite, std::function<void()> surTete)
-        : QObject(reponse)
-        , m_reponse(reponse)
-        , m_delai(delai)
-        , m_limite(limite)
-        , m_surTete(std::move(surTete))
-    {
-        m_attente.setSingleShot(true);
-        m_connexion.setSingleShot(true);
-        connect(&m_attente, &QTimer::timeout, this, [this] {
-            delaiDepasse = true;
-            m_reponse->abort();
-        });
-        connect(&m_connexion, &QTimer::timeout, this, [this] {
-            connexionExpiree = true;
-            m_reponse->abort();
-        });
-        // A reused connection emits no "encrypted"; "requestSent" comes in both cases.
-        connect(reponse, &QNetworkReply::encrypted, this, &Surveillance::connecte);
-        connect(reponse, &QNetworkReply::requestSent, this, &Surveillance::connecte);
-        connect(reponse, &QNetworkReply::metaDataChanged, this, &Surveillance::teteRecue);
-        connect(reponse, &QNetworkReply::readyRead, this, &Surveillance::lire);
-        // Qt's network thread stops reading once this much waits unread: each read below then
-        // copies at most this, instead of megabytes at once while the UI thread was busy.
-        reponse->setReadBufferSize(tamponDeLecture);
-        connect(reponse, &QNetworkReply::finished, this, &Surveillance::arreter);
-        m_attente.start(attenteAvantLaTete());
-        m_connexion.start(delaiConnexion);
-    }
-
-    // Takes what is left to read; called once more when the reply has finished.
-    void lire()
-    {
-        const qint64 disponible = m_reponse->bytesAvailable();
-        if (disponible <= 0 || tropVolumineux)
-            return;
-        if (disponible > tailleReponseMaximum - taille) {
-            tropVolumineux = true;
-            morceaux.clear();
-            taille = 0;
-            m_reponse->abort();
-            return;
-        }
-        // Kept as it arrives, one piece per read: a single growing buffer would copy what it
-        // already holds at each growth, megabytes at once on the UI thread for a large answer.
-        QByteArray morceau = m_reponse->read(disponible);
-        taille += morceau.size();
-        morceaux.append(std::move(morceau));
-    }
-
-    // The whole body, its pieces given up.
-    [[nodiscard]] QList<QByteArray> prendreMorceaux()
-    {
-        taille = 0;
-        return std::exchange(morceaux, {});
-    }
-
-    Phase phase = Phase::ouverture;
-    bool delaiDepasse = false;
-    bool connexionExpiree = false;
-    bool tropVolumineux = false;
-    bool teteIllisible = false;
-    QList<QByteArray> morceaux;
-    qsizetype taille = 0;
-
-private:
-    [[nodiscard]] milliseconds attenteAvantLaTete() const
-    {
-        if (m_limite.isForever())
-            return m_delai;
-        const auto reste =
-            std::chrono::duration_cast<milliseconds>(m_limite.remainingTimeAsDuration());
-        return std::clamp(reste, milliseconds(0), m_delai);
-    }
-
-    void arreter()
-    {
-        m_attente.stop();
-        m_connexion.stop();
-        // It refers to the pipeline's frame, which moves on once the reply has finished.
-        m_surTete = nullptr;
-    }
-
-    void connecte()
-    {
-        if (phase != Phase::ouverture)
-            return;
-        m_connexion.stop();
-        phase = Phase::tete;
-        m_attente.start(attenteAvantLaTete());
-    }
-
-    void teteRecue()
-    {
-        if (phase == Phase::corps ||
-            !m_reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-            return;
-        m_connexion.stop();
-        phase = Phase::corps;
-        // Qt 6.4 drops a head of more than about a hundred fields whole and reports status 200
-        // with no field at all: its cookies are lost and the body cannot be trusted.
-        if (m_reponse->rawHeaderPairs().isEmpty()) {
-            teteIllisible = true;
-            m_reponse->abort();
-            return;
-        }
-        m_attente.start(m_delai);
-        if (m_surTete)
-            m_surTete();
-    }
-
-    QNetworkReply *m_reponse;
-    milliseconds m_delai;
-    QDeadlineTimer m_limite;
-    std::function<void()> m_surTete;
-    QTimer m_attente;
-    QTimer m_connexion;
-};
-
 // The next address of a redirect answer, or none when the answer is final.
 std::optional<QUrl> cibleDuRenvoi(const QNetworkReply &reponse, int statut)
 {
@@ -394,31 +231,33 @@ QString texteDeRefus(const Json &resultat, int statut)
     }
     if (trouvee != nullptr && trouvee->is_string()) {
         const auto &brut = trouvee->get_ref<const std::string &>();
-        const QString texte = QString::fromUtf8(brut.data(), static_cast<qsizetype>(brut.size()));
+        // Bounded before anything else reads it: a screen lays out whatever it is given.
+        const QString texte =
+            bornerTexteServeur(QString::fromUtf8(brut.data(), static_cast<qsizetype>(brut.size())));
         if (!texte.trimmed().isEmpty())
             return texte;
     }
-    return QStringLiteral("Le serveur a refusé la demande (%1).").arg(statut);
+    return phraseRefus(statut);
 }
 
 // The decoded object of a final answer: the value of a 2xx; for any other status, the server's
 // refusal or the sentence of an unexpected answer.
-Lecture<Json> lireJson(QByteArray corps, int statut)
+Lecture<Json> lireJson(QByteArray corps, int statut, std::stop_token arret)
 {
-    ResultatDecodage decodage = decoderJson(corps);
+    ResultatDecodage decodage = decoderJson(corps, std::move(arret));
     corps = QByteArray();
     if (!decodage.valeur || (statut >= 200 && statut < 300))
         return decodage;
     if (statut >= 400)
         return {std::nullopt, texteDeRefus(*decodage.valeur, statut)};
-    return {std::nullopt, texteReponseInattendue(statut)};
+    return {std::nullopt, phraseReponseInattendue(statut)};
 }
 
-Lecture<QList<Instrument>> lireInstruments(QByteArray corps, int statut)
+Lecture<QList<Instrument>> lireInstruments(QByteArray corps, int statut, std::stop_token arret)
 {
     if (statut >= 200 && statut < 300)
         return lireMarche(corps);
-    return {std::nullopt, lireJson(std::move(corps), statut).erreur};
+    return {std::nullopt, lireJson(std::move(corps), statut, std::move(arret)).erreur};
 }
 
 // From this size on, what a body and its reading leave behind is worth handing back to the
@@ -446,12 +285,12 @@ QByteArray assembler(QList<QByteArray> morceaux)
 }
 
 template <typename Valeur>
-Lecture<Valeur> lireSurUnFil(Lecture<Valeur> (*lire)(QByteArray, int), QList<QByteArray> morceaux,
-                             int statut)
+Lecture<Valeur> lireSurUnFil(Lecture<Valeur> (*lire)(QByteArray, int, std::stop_token),
+                             QList<QByteArray> morceaux, int statut, std::stop_token arret)
 {
     QByteArray corps = assembler(std::move(morceaux));
     [[maybe_unused]] const qsizetype taille = corps.size();
-    Lecture<Valeur> lu = lire(std::move(corps), statut);
+    Lecture<Valeur> lu = lire(std::move(corps), statut, std::move(arret));
 #if defined(Q_OS_LINUX) && defined(__GLIBC__)
     // glibc keeps what is freed for later allocations; the megabytes of a large body (and of a
     // refusal's tree) would stay in the process's memory long after the answer was read.
@@ -530,14 +369,14 @@ ClientOrvalune::~ClientOrvalune()
 QCoro::Task<Json> ClientOrvalune::get(QString chemin,
                                       std::optional<std::chrono::milliseconds> delai)
 {
-    return envoyer<Json>(QByteArrayLiteral("GET"), std::move(chemin), delai.value_or(30s),
-                         std::nullopt, &lireJson, Fil::appelant);
+    return envoyer<Json>({QByteArrayLiteral("GET"), std::move(chemin), delai.value_or(30s)},
+                         &lireJson);
 }
 
-QCoro::Task<Json> ClientOrvalune::post(QString chemin, Json corps)
+QCoro::Task<Json> ClientOrvalune::post(QString chemin, JsonOrdonne corps)
 {
-    return envoyer<Json>(QByteArrayLiteral("POST"), std::move(chemin), 30s, std::move(corps),
-                         &lireJson, Fil::appelant);
+    return envoyer<Json>({QByteArrayLiteral("POST"), std::move(chemin), 30s, std::move(corps)},
+                         &lireJson);
 }
 
 QCoro::Task<Json> ClientOrvalune::version()
@@ -552,7 +391,7 @@ QCoro::Task<Json> ClientOrvalune::typesDeCompte()
 
 QCoro::Task<Json> ClientOrvalune::ouvrirEspace(QString code, bool seSouvenir, QString typeCompte)
 {
-    Json corps = Json::object();
+    JsonOrdonne corps = JsonOrdonne::object();
     corps["type_compte"] = typeCompte.toStdString();
     corps["code_espace"] = code.toStdString();
     corps["se_souvenir"] = seSouvenir;
@@ -562,22 +401,27 @@ QCoro::Task<Json> ClientOrvalune::ouvrirEspace(QString code, bool seSouvenir, QS
 
 QCoro::Task<Json> ClientOrvalune::typeCodeMembre(QString membreId)
 {
-    Json corps = Json::object();
+    JsonOrdonne corps = JsonOrdonne::object();
     corps["membre_id"] = membreId.toStdString();
     return post(QStringLiteral("/api/acces/type-code-membre"), std::move(corps));
 }
 
 QCoro::Task<Json> ClientOrvalune::connecterMembre(QString code, QString membreId)
 {
-    Json corps = Json::object();
+    JsonOrdonne corps = JsonOrdonne::object();
     corps["membre_id"] = membreId.toStdString();
     corps["code_personnel"] = code.toStdString();
-    return post(QStringLiteral("/api/acces/connexion-membre"), std::move(corps));
+    // Only the status of these two answers counts.
+    return envoyer<Json>({QByteArrayLiteral("POST"), QStringLiteral("/api/acces/connexion-membre"),
+                          30s, std::move(corps), false},
+                         &lireJson);
 }
 
 QCoro::Task<Json> ClientOrvalune::deconnecter()
 {
-    return post(QStringLiteral("/api/deconnexion"));
+    return envoyer<Json>({QByteArrayLiteral("POST"), QStringLiteral("/api/deconnexion"), 30s,
+                          JsonOrdonne::object(), false},
+                         &lireJson);
 }
 
 QCoro::Task<Json> ClientOrvalune::etat()
@@ -597,13 +441,16 @@ QCoro::Task<Json> ClientOrvalune::carte()
 
 QCoro::Task<QList<Instrument>> ClientOrvalune::instrumentsDuMarche()
 {
-    return envoyer<QList<Instrument>>(QByteArrayLiteral("GET"), QStringLiteral("/api/marche"), 15s,
-                                      std::nullopt, &lireInstruments, Fil::travailleur);
+    return envoyer<QList<Instrument>>({QByteArrayLiteral("GET"), QStringLiteral("/api/marche"), 15s,
+                                       std::nullopt, true, Fil::travailleur},
+                                      &lireInstruments);
 }
 
 void ClientOrvalune::fermer()
 {
     m_ferme = true;
+    // A decoding on a worker stops too: the process does not wait for it to exit.
+    m_arret.request_stop();
     // Each abort resumes its pipeline at once, which then leaves the set.
     const auto enCours = m_enCours;
     for (QNetworkReply *reponse : enCours)
@@ -624,17 +471,10 @@ bool ClientOrvalune::memeHote(const QUrl &adresse) const
 
 void ClientOrvalune::relancerLesDemandesEnAttente()
 {
-    // Qt 6.4 races an IPv4 and an IPv6 connection to a host that has both kinds of address, and
-    // the requests made meanwhile stay queued until the first answer has ended (for ever when
-    // that answer waits for them). Any new request makes Qt look at its queue again: a spare
-    // connection is the one that sends nothing.
+    // See palliatifs::ouvrirConnexionDeReserve.
     if (m_nonEnvoyees.isEmpty() || m_ferme || !m_tls)
         return;
-    const QUrl base(m_adresseBase);
-    if (base.scheme() == u"https")
-        m_http->connectToHostEncrypted(base.host(), base.port(443), *m_tls);
-    else
-        m_http->connectToHost(base.host(), base.port(80));
+    palliatifs::ouvrirConnexionDeReserve(*m_http, QUrl(m_adresseBase), *m_tls);
 }
 
 bool ClientOrvalune::memeOrigine(const QUrl &adresse) const
@@ -649,194 +489,215 @@ bool ClientOrvalune::memeOrigine(const QUrl &adresse) const
            portParDefaut(adresse) == portParDefaut(base);
 }
 
-template <typename Valeur>
-QCoro::Task<Valeur>
-ClientOrvalune::envoyer(QByteArray methode, QString chemin, std::chrono::milliseconds delai,
-                        std::optional<Json> corps, Lecteur<Valeur> lire, Fil fil)
-{
-    JournalDeRequete journal(methode, chemin);
-    if (m_ferme)
-        throw ErreurApi(texteFerme());
+// ---- The pipeline --------------------------------------------------------------------------
 
+QCoro::Task<QUrl> ClientOrvalune::adresseVerifiee(QString chemin)
+{
+    if (m_ferme)
+        throw ErreurApi(phrase(Echec::ferme));
     const QUrl adresse(m_adresseBase + chemin);
     if (!memeHote(adresse))
-        throw ErreurApi(QStringLiteral("Adresse refusée : ") + adresse.toString());
-
-    const QPointer<ClientOrvalune> client(this);
+        throw ErreurApi(phraseAdresseRefusee(adresse.toString()));
     if (!m_tls) {
+        const QPointer<ClientOrvalune> client(this);
         // Named, not a temporary of the co_await expression: GCC 12 destroys such temporaries
         // twice.
         QFuture<QSslConfiguration> preparation = preparerTls();
         QSslConfiguration tls = co_await preparation;
         if (client.isNull())
-            throw ErreurApi(texteFerme());
+            throw ErreurApi(phrase(Echec::ferme));
         if (!m_tls)
             m_tls = std::move(tls);
         if (m_ferme)
-            throw ErreurApi(texteFerme());
+            throw ErreurApi(phrase(Echec::ferme));
     }
+    co_return adresse;
+}
 
-    const bool https = adresse.scheme() == u"https";
+QNetworkRequest ClientOrvalune::construireRequete(const QUrl &adresse)
+{
     QNetworkRequest requete(adresse);
     requete.setSslConfiguration(*m_tls);
     requete.setRawHeader("Accept", "application/json");
     requete.setHeader(QNetworkRequest::UserAgentHeader, agentUtilisateur());
-    // Cookies go through the jar only: Qt's own jar would store and re-send them unchecked.
-    requete.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    requete.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    // HTTP/1.1 only. With HTTP/2 allowed, Qt 6.4 opens a single connection trying every address
-    // of the host in turn; once it falls back to HTTP/1.1, a connection cut while the body is read
-    // is taken for the losing half of an IPv4/IPv6 race when the host has both kinds of address
-    // ("localhost" often does): the error is swallowed and the reply never ends.
-    requete.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // Redirects are followed below, one checked hop at a time: Qt 6.4's own following re-sends
-    // the first request (a POST too) and mis-ends chains of three hops as a success.
-    requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    // Sent again on every hop followed, which only the checks below make acceptable: no hop
+    const double expiration = expirationConnexionSecondes * m_configuration.echelleAttentes;
+    palliatifs::reglerRequete(requete, std::max(1, static_cast<int>(expiration)));
+    // Sent again on every hop followed, which only conclure's checks make acceptable: no hop
     // leaves the origin (scheme, host and port) of the base address.
-    if (const auto cookie = entrepot().enTeteCookie(adresse, https))
+    if (const auto cookie = entrepot().enTeteCookie(adresse, adresse.scheme() == u"https"))
         requete.setRawHeader("Cookie", cookie->toUtf8());
+    return requete;
+}
 
-    QByteArray verbe = std::move(methode);
-    std::optional<QByteArray> charge;
-    if (corps)
-        charge =
-            QByteArray::fromStdString(corps->dump(-1, ' ', false, Json::error_handler_t::replace));
+QNetworkReply *ClientOrvalune::emettre(QNetworkRequest &requete, const Saut &saut)
+{
+    requete.setHeader(QNetworkRequest::ContentTypeHeader,
+                      saut.charge ? QVariant(QByteArrayLiteral("application/json; charset=utf-8"))
+                                  : QVariant());
+    requete.setHeader(QNetworkRequest::ContentLengthHeader,
+                      saut.charge ? QVariant(saut.charge->size()) : QVariant());
+    // Once a head has come, Qt rewinds the body of a 307 or 308 without sending it again (the
+    // redirect is followed by hand). Before any head, a GET may go once more when the kept-alive
+    // connection it was written on was found closed: a recovery of the transport, not a retry; Qt
+    // sends that copy on a new connection, which ends the allowance (it may ask several times
+    // before it sends it). Anything else is sent once (palliatifs::CorpsSansRenvoi).
+    struct Envoi
+    {
+        bool connexionNeuve = false;
+        bool teteRecue = false;
+    };
+    const auto envoi = std::make_shared<Envoi>();
+    const bool recuperable = saut.verbe == "GET" && !saut.charge;
+    auto *corps =
+        new palliatifs::CorpsSansRenvoi(saut.charge.value_or(QByteArray()), [envoi, recuperable] {
+            return envoi->teteRecue || (recuperable && !envoi->connexionNeuve);
+        });
+    QNetworkReply *reponse = m_http->sendCustomRequest(requete, saut.verbe, corps);
+    corps->setParent(reponse);
+    connect(reponse, &QNetworkReply::socketStartedConnecting, reponse,
+            [envoi] { envoi->connexionNeuve = true; });
+    connect(reponse, &QNetworkReply::metaDataChanged, reponse,
+            [envoi, reponse] { envoi->teteRecue = statutDe(*reponse) > 0; });
+    m_enCours.insert(reponse);
+    m_nonEnvoyees.insert(reponse);
+    // Qt emits no requestSent for a request with a body device: a connection made ready, or an
+    // answer begun, is the sign that the request has its connection.
+    const auto envoyee = [this, reponse] {
+        m_nonEnvoyees.remove(reponse);
+        relancerLesDemandesEnAttente();
+    };
+    connect(reponse, &QNetworkReply::encrypted, this, envoyee);
+    connect(reponse, &QNetworkReply::requestSent, this, envoyee);
+    connect(reponse, &QNetworkReply::metaDataChanged, this, envoyee);
+    return reponse;
+}
 
+Surveillance *ClientOrvalune::surveiller(QNetworkReply *reponse, milliseconds attente,
+                                         QDeadlineTimer limite, const QUrl &adresse, int renvois)
+{
+    auto *surveillance = new Surveillance(reponse, attente, m_configuration.delaiConnexion, limite);
+    // The cookies of a head go to the jar as soon as it is read, so that they stay even when the
+    // body then fails; only the answers of the hops followed are consumed on the way.
+    const QPointer<ClientOrvalune> client(this);
+    surveillance->quandLaTeteArrive([client, reponse, surveillance, adresse, renvois] {
+        if (client && !client->renvoiSuivable(cibleDuRenvoi(*reponse, statutDe(*reponse)), renvois))
+            client->rangerLesTemoins(*reponse, *surveillance, adresse);
+    });
+    return surveillance;
+}
+
+void ClientOrvalune::rangerLesTemoins(const QNetworkReply &reponse, Surveillance &surveillance,
+                                      const QUrl &adresse)
+{
+    if (surveillance.temoinsRanges || statutDe(reponse) <= 0 || surveillance.teteIllisible ||
+        surveillance.intermediaire)
+        return;
+    surveillance.temoinsRanges = true;
+    entrepot().ranger(adresse, valeursSetCookie(reponse.rawHeader("Set-Cookie")), hoteAttendu());
+}
+
+bool ClientOrvalune::renvoiSuivable(const std::optional<QUrl> &cible, int renvois) const
+{
+    return cible && renvois < renvoisMaximum && memeOrigine(*cible);
+}
+
+ClientOrvalune::FinDeSaut ClientOrvalune::conclure(QNetworkReply &reponse,
+                                                   Surveillance &surveillance, const QUrl &adresse,
+                                                   int renvois, bool corpsLu)
+{
+    m_enCours.remove(&reponse);
+    m_nonEnvoyees.remove(&reponse);
+    if (m_ferme)
+        throw ErreurApi(phrase(Echec::ferme));
+    const int statut = statutDe(reponse);
+    const auto erreur = reponse.error();
+    const bool echange =
+        erreur == QNetworkReply::NoError || (statut >= 400 && erreurDuStatut(erreur));
+    if (echange) {
+        surveillance.lire();
+        surveillance.terminer();
+    }
+    const auto suivante = cibleDuRenvoi(reponse, statut);
+    const bool aSuivre = echange && !surveillance.delaiDepasse && !surveillance.tropVolumineux &&
+                         !surveillance.illisible && renvoiSuivable(suivante, renvois);
+    if (!aSuivre)
+        rangerLesTemoins(reponse, surveillance, adresse);
+    leverSiEchec(reponse, surveillance, echange);
+    if (suivante && !aSuivre)
+        throw ErreurApi(
+            phrase(memeOrigine(*suivante) ? Echec::tropDeRenvois : Echec::autreDomaine));
+    if (!aSuivre &&
+        palliatifs::corpsDecoupeVideDouteux(reponse, surveillance.taille, statut, corpsLu))
+        throw ErreurApi(phrase(Echec::morceaux));
+    return {statut, aSuivre ? suivante : std::nullopt};
+}
+
+template <typename Valeur>
+QCoro::Task<Valeur> ClientOrvalune::lireReponse(QList<QByteArray> recu, qsizetype taille,
+                                                int statut, Lecteur<Valeur> lire, Fil fil)
+{
+    Lecture<Valeur> lu;
+    if (fil == Fil::travailleur || taille >= corpsALireAilleurs) {
+        const QPointer<ClientOrvalune> client(this);
+        QFuture<Lecture<Valeur>> lecture = QtConcurrent::run(
+            &lireSurUnFil<Valeur>, lire, std::move(recu), statut, m_arret.get_token());
+        // Awaited as a QFuture<void>, then taken: awaiting the QFuture itself would copy the
+        // value out of it. Named: GCC 12 destroys a temporary of a co_await expression twice.
+        QFuture<void> fin(lecture);
+        co_await fin;
+        if (client.isNull() || m_ferme)
+            throw ErreurApi(phrase(Echec::ferme));
+        lu = lecture.takeResult();
+    } else {
+        lu = lire(assembler(std::move(recu)), statut, {});
+    }
+    if (!lu.valeur)
+        throw ErreurApi(std::move(lu.erreur));
+    co_return std::move(*lu.valeur);
+}
+
+template <typename Valeur>
+QCoro::Task<Valeur> ClientOrvalune::envoyer(Demande demande, Lecteur<Valeur> lire)
+{
+    JournalDeRequete journal(demande.methode, demande.chemin);
+    const QPointer<ClientOrvalune> client(this);
+    const QUrl adresse = co_await adresseVerifiee(demande.chemin);
+    if (client.isNull() || m_ferme)
+        throw ErreurApi(phrase(Echec::ferme));
+    QNetworkRequest requete = construireRequete(adresse);
+    Saut saut{demande.methode, std::nullopt};
+    if (demande.corps)
+        saut.charge = QByteArray::fromStdString(
+            demande.corps->dump(-1, ' ', false, JsonOrdonne::error_handler_t::replace));
     const auto attente = milliseconds(
-        qRound64(static_cast<double>(delai.count()) * m_configuration.echelleAttentes));
+        qRound64(static_cast<double>(demande.delai.count()) * m_configuration.echelleAttentes));
     // One deadline for a chain of redirects: each hop restarting its own waits would let a
     // server keep a request alive for as many waits as it has hops.
-    const QDeadlineTimer limiteDesRenvois(attente);
-
+    const QDeadlineTimer limite(attente);
     for (int renvois = 0;; ++renvois) {
-        if (renvois > 0 && limiteDesRenvois.hasExpired())
-            throw ErreurApi(texteTempsDepasse());
-        if (charge) {
-            requete.setHeader(QNetworkRequest::ContentTypeHeader,
-                              QByteArrayLiteral("application/json; charset=utf-8"));
-            requete.setHeader(QNetworkRequest::ContentLengthHeader, charge->size());
-        } else {
-            requete.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
-            requete.setHeader(QNetworkRequest::ContentLengthHeader, QVariant());
-        }
-        QNetworkReply *reponse = nullptr;
-        if (verbe == "GET" && !charge)
-            reponse = m_http->get(requete);
-        else if (verbe == "POST")
-            reponse = m_http->post(requete, charge.value_or(QByteArray()));
-        else
-            reponse = m_http->sendCustomRequest(requete, verbe, charge.value_or(QByteArray()));
-        m_enCours.insert(reponse);
-        m_nonEnvoyees.insert(reponse);
-        connect(reponse, &QNetworkReply::requestSent, this, [this, reponse] {
-            m_nonEnvoyees.remove(reponse);
-            relancerLesDemandesEnAttente();
-        });
-
-        // The cookies of a head go to the jar as soon as it is read, so that they stay even when
-        // the body then fails; only the answers of the hops followed are consumed on the way,
-        // like an HTTP client that follows redirects itself.
-        bool temoinsRanges = false;
-        const auto rangerLesTemoins = [client, reponse, adresse, &temoinsRanges] {
-            if (client.isNull() || temoinsRanges)
-                return;
-            temoinsRanges = true;
-            client->entrepot().ranger(adresse, valeursSetCookie(reponse->rawHeader("Set-Cookie")),
-                                      client->hoteAttendu());
-        };
-        const auto renvoiSuivable = [this, renvois](const std::optional<QUrl> &cible) {
-            return cible && renvois < renvoisMaximum && memeOrigine(*cible);
-        };
-        auto *surveillance = new Surveillance(
-            reponse, attente, m_configuration.delaiConnexion,
-            renvois == 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : limiteDesRenvois,
-            [reponse, &renvoiSuivable, &rangerLesTemoins] {
-                const int statut =
-                    reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                if (!renvoiSuivable(cibleDuRenvoi(*reponse, statut)))
-                    rangerLesTemoins();
-            });
-
+        if (renvois > 0 && limite.hasExpired())
+            throw ErreurApi(phrase(Echec::tempsDepasse));
+        QNetworkReply *reponse = emettre(requete, saut);
+        Surveillance *surveillance = surveiller(
+            reponse, attente, renvois == 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : limite,
+            adresse, renvois);
         co_await reponse;
         // Still inside the reply's "finished": it may not be deleted right here.
         reponse->deleteLater();
         if (client.isNull())
-            throw ErreurApi(texteFerme());
-        m_enCours.remove(reponse);
-        m_nonEnvoyees.remove(reponse);
-        if (m_ferme)
-            throw ErreurApi(texteFerme());
-        surveillance->lire();
-
-        const int statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        journal.statut = statut;
+            throw ErreurApi(phrase(Echec::ferme));
+        journal.statut = statutDe(*reponse);
         journal.renvois = renvois;
-        const auto erreur = reponse->error();
-        const auto suivante = cibleDuRenvoi(*reponse, statut);
-        // Judged by Qt's error first: a reply that failed is never a value, whatever status Qt
-        // also reports (it keeps 200 after a failed decompression or a malformed chunk).
-        const bool echange =
-            erreur == QNetworkReply::NoError || (statut >= 400 && erreurDuStatut(erreur));
-        const bool aSuivre = echange && !surveillance->delaiDepasse &&
-                             !surveillance->tropVolumineux && renvoiSuivable(suivante);
-        if (statut > 0 && !aSuivre && !surveillance->teteIllisible)
-            rangerLesTemoins();
-
-        if (surveillance->tropVolumineux)
-            throw ErreurApi(texteTropVolumineux());
-        if (surveillance->teteIllisible)
-            throw ErreurApi(texteTeteIllisible());
-        if (surveillance->delaiDepasse)
-            throw ErreurApi(texteTempsDepasse());
-        if (surveillance->connexionExpiree)
-            throw ErreurApi(textePasDeConnexion({}));
-        if (!echange)
-            throw convertir(erreur, reponse->errorString(), surveillance->phase);
-        if (statut <= 0)
-            throw ErreurApi(texteProtocole());
-
-        if (suivante && !aSuivre) {
-            if (!memeOrigine(*suivante))
-                throw ErreurApi(texteAutreDomaine());
-            throw ErreurApi(texteTropDeRenvois());
+        const FinDeSaut fin = conclure(*reponse, *surveillance, adresse, renvois, demande.corpsLu);
+        if (!fin.suivante) {
+            const qsizetype taille = surveillance->taille;
+            co_return co_await lireReponse<Valeur>(surveillance->prendreMorceaux(), taille,
+                                                   fin.statut, lire, demande.fil);
         }
-        if (aSuivre) {
-            // As browsers do: 303, and 301 or 302 after a POST, go on with a GET without body.
-            if (statut == 303 || ((statut == 301 || statut == 302) && verbe == "POST")) {
-                verbe = QByteArrayLiteral("GET");
-                charge.reset();
-            }
-            requete.setUrl(*suivante);
-            continue;
-        }
-
-        // Qt 6.4 takes a chunk size it cannot read ("zz", "-5") for the last chunk and reports
-        // a complete, empty answer: a chunked answer without a single byte is not trusted.
-        if (surveillance->taille == 0 &&
-            reponse->rawHeader("Transfer-Encoding").toLower().contains("chunked"))
-            throw ErreurApi(texteMorceaux());
-        const bool volumineux = surveillance->taille >= corpsALireAilleurs;
-        QList<QByteArray> recu = surveillance->prendreMorceaux();
-        Lecture<Valeur> lu;
-        if (fil == Fil::travailleur || volumineux) {
-            QFuture<Lecture<Valeur>> lecture =
-                QtConcurrent::run(&lireSurUnFil<Valeur>, lire, std::move(recu), statut);
-            // Awaited as a QFuture<void>, then taken: awaiting the QFuture itself would copy the
-            // value out of it. Named: GCC 12 destroys a temporary of a co_await expression twice.
-            QFuture<void> fin(lecture);
-            co_await fin;
-            // The reply may be gone by now: below, only this frame's own values are used.
-            if (client.isNull() || m_ferme)
-                throw ErreurApi(texteFerme());
-            lu = lecture.takeResult();
-        } else {
-            lu = lire(assembler(std::move(recu)), statut);
-        }
-        if (!lu.valeur)
-            throw ErreurApi(std::move(lu.erreur));
-        co_return std::move(*lu.valeur);
+        // As browsers do: 303, and 301 or 302 after a POST, go on with a GET without body.
+        if (fin.statut == 303 || ((fin.statut == 301 || fin.statut == 302) && saut.verbe == "POST"))
+            saut = {QByteArrayLiteral("GET"), std::nullopt};
+        requete.setUrl(*fin.suivante);
     }
 }
 

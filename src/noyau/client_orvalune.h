@@ -10,8 +10,10 @@
 #include "modeles.h"
 
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QList>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QSet>
 #include <QSslCertificate>
@@ -22,11 +24,14 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace orvalune {
+
+class Surveillance;
 
 using namespace std::chrono_literals;
 
@@ -64,7 +69,7 @@ public:
 
     // Both give the decoded JSON object of the answer or throw ErreurApi.
     QCoro::Task<Json> get(QString chemin, std::optional<std::chrono::milliseconds> delai = {});
-    QCoro::Task<Json> post(QString chemin, Json corps = Json::object());
+    QCoro::Task<Json> post(QString chemin, JsonOrdonne corps = JsonOrdonne::object());
 
     QCoro::Task<Json> version();
     QCoro::Task<Json> typesDeCompte();
@@ -86,14 +91,52 @@ public:
 private:
     // Reads the body of the final answer, given its status.
     template <typename Valeur>
-    using Lecteur = Lecture<Valeur> (*)(QByteArray corps, int statut);
+    using Lecteur = Lecture<Valeur> (*)(QByteArray corps, int statut, std::stop_token arret);
     // Where the body is read: here, unless it is large, or always on a worker thread for an
     // answer that is often large.
     enum class Fil { appelant, travailleur };
+    // One request as an endpoint asks for it.
+    struct Demande
+    {
+        QByteArray methode;
+        QString chemin;
+        std::chrono::milliseconds delai;
+        std::optional<JsonOrdonne> corps;
+        // False for an endpoint whose answer's body nobody reads (only its status counts).
+        bool corpsLu = true;
+        Fil fil = Fil::appelant;
+    };
 
+    // One hop's request as it goes out.
+    struct Saut
+    {
+        QByteArray verbe;
+        std::optional<QByteArray> charge;
+    };
+    // How a hop ended that gave no failure: its status, and the next address when it is a
+    // redirect to follow.
+    struct FinDeSaut
+    {
+        int statut = 0;
+        std::optional<QUrl> suivante;
+    };
+
+    // The pipeline's layers, in the order a request meets them (see client_orvalune.cpp).
     template <typename Valeur>
-    QCoro::Task<Valeur> envoyer(QByteArray methode, QString chemin, std::chrono::milliseconds delai,
-                                std::optional<Json> corps, Lecteur<Valeur> lire, Fil fil);
+    QCoro::Task<Valeur> envoyer(Demande demande, Lecteur<Valeur> lire);
+    QCoro::Task<QUrl> adresseVerifiee(QString chemin);
+    [[nodiscard]] QNetworkRequest construireRequete(const QUrl &adresse);
+    QNetworkReply *emettre(QNetworkRequest &requete, const Saut &saut);
+    Surveillance *surveiller(QNetworkReply *reponse, std::chrono::milliseconds attente,
+                             QDeadlineTimer limite, const QUrl &adresse, int renvois);
+    FinDeSaut conclure(QNetworkReply &reponse, Surveillance &surveillance, const QUrl &adresse,
+                       int renvois, bool corpsLu);
+    template <typename Valeur>
+    QCoro::Task<Valeur> lireReponse(QList<QByteArray> recu, qsizetype taille, int statut,
+                                    Lecteur<Valeur> lire, Fil fil);
+    void rangerLesTemoins(const QNetworkReply &reponse, Surveillance &surveillance,
+                          const QUrl &adresse);
+    [[nodiscard]] bool renvoiSuivable(const std::optional<QUrl> &cible, int renvois) const;
     [[nodiscard]] QString hoteAttendu() const;
     [[nodiscard]] bool memeHote(const QUrl &adresse) const;
     [[nodiscard]] bool memeOrigine(const QUrl &adresse) const;
@@ -106,6 +149,7 @@ private:
     ConfigurationClient m_configuration;
     QNetworkAccessManager *m_http = nullptr;
     bool m_ferme = false;
+    std::stop_source m_arret;
     // Given to every request: a cached connection keeps the configuration of its first request.
     // Built on a worker (the system's roots take a good part of a second to read, the TLS backend
     // some tens of milliseconds to load); the first request waits for it.

@@ -3,7 +3,9 @@
 #include "client_orvalune.h"
 #include "configuration.h"
 #include "decodage.h"
+#include "issue.h"
 #include "serveur_test.h"
+#include "texte_serveur.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -47,46 +49,6 @@ QByteArray agentAttendu()
            QByteArrayLiteral(" (Android, Windows)");
 }
 
-// The outcome of one call. QCoro::waitFor never returns when the task throws, so a small
-// coroutine records the outcome instead and the test waits for `fini`.
-template <typename Valeur>
-struct IssueDe
-{
-    bool fini = false;
-    std::optional<Valeur> resultat;
-    std::optional<QString> erreur;
-    bool autreException = false;
-};
-
-using Issue = IssueDe<Json>;
-
-template <typename Valeur>
-QCoro::Task<> suivre(QCoro::Task<Valeur> tache, std::shared_ptr<IssueDe<Valeur>> issue)
-{
-    try {
-        issue->resultat = co_await std::move(tache);
-    } catch (const ErreurApi &erreur) {
-        issue->erreur = erreur.message();
-    } catch (...) {
-        issue->autreException = true;
-    }
-    issue->fini = true;
-}
-
-template <typename Valeur>
-std::shared_ptr<IssueDe<Valeur>> lancer(QCoro::Task<Valeur> tache)
-{
-    auto issue = std::make_shared<IssueDe<Valeur>>();
-    suivre(std::move(tache), issue);
-    return issue;
-}
-
-template <typename Valeur>
-[[nodiscard]] bool attendreFin(const std::shared_ptr<IssueDe<Valeur>> &issue)
-{
-    return QTest::qWaitFor([&] { return issue->fini; }, 60000);
-}
-
 using Operation = std::function<QCoro::Task<Json>(ClientOrvalune &)>;
 
 enum class Cible { autreHote, versHttp, autrePort };
@@ -104,12 +66,6 @@ QStringList nomsDesTemoins(const Entrepot &entrepot)
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(orvalune::test::Reponse)
 Q_DECLARE_METATYPE(Cible)
-
-// Waits for the outcome of one call and fails the test function when it never comes.
-#define EXECUTER(issue, appel)                                                                     \
-    const auto issue = lancer(appel);                                                              \
-    QVERIFY2(attendreFin(issue), "the call never ended");                                          \
-    QVERIFY(!issue->autreException)
 
 class TestClient : public QObject
 {
@@ -224,6 +180,9 @@ private Q_SLOTS:
         QVERIFY(!requete.aEntete("Cookie"));
         if (corps.isEmpty()) {
             QVERIFY(!requete.aEntete("Content-Type"));
+            // The body Qt may not send twice (see palliatifs::CorpsSansRenvoi) is empty, and Qt
+            // gives any body its length.
+            QCOMPARE(requete.entete("Content-Length"), "0");
         } else {
             QCOMPARE(requete.entete("Content-Type"), "application/json; charset=utf-8");
             QCOMPARE(requete.entete("Content-Length"), QByteArray::number(corps.size()));
@@ -265,9 +224,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("corps");
         QTest::addColumn<QByteArray>("attendu");
 
-        QTest::addRow("objet, ordre des clés gardé")
-            << 200 << QByteArray(R"( {"z":1,"a":{"y":[1,2.5],"b":null}} )")
-            << QByteArray(R"({"z":1,"a":{"y":[1,2.5],"b":null}})");
+        QTest::addRow("objet") << 200 << QByteArray(R"( {"z":1,"a":{"y":[1,2.5],"b":null}} )")
+                               << QByteArray(R"({"z":1,"a":{"y":[1,2.5],"b":null}})");
         QTest::addRow("vide") << 200 << QByteArray() << QByteArray("{}");
         QTest::addRow("blanc") << 200 << QByteArray(" \r\n\t ") << QByteArray("{}");
         QTest::addRow("liste") << 200 << QByteArray(R"([1,"deux"])")
@@ -301,7 +259,8 @@ private Q_SLOTS:
         m_serveur->repondre(GET, "/api/etat", Reponse::json(corps, statut));
         EXECUTER(issue, client().etat());
         QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
-        QCOMPARE(QByteArray::fromStdString(issue->resultat->dump()), attendu);
+        QCOMPARE(QByteArray::fromStdString(issue->resultat->dump()),
+                 QByteArray::fromStdString(Json::parse(attendu.toStdString()).dump()));
     }
 
     void refus_data()
@@ -336,6 +295,10 @@ private Q_SLOTS:
                                           << texteDe("Demande invalide.");
         QTest::addRow("503 avec motif")
             << 503 << QByteArray(R"({"motif":"Maintenance."})") << texteDe("Maintenance.");
+        const QByteArray mot(1000000, 'a');
+        QTest::addRow("message d’un million de caractères")
+            << 500 << QByteArray(R"({"message":")" + mot + R"("})")
+            << bornerTexteServeur(QString::fromLatin1(mot));
         QTest::addRow("aucune clé") << 418 << QByteArray(R"({"code":7})") << refus(418);
         QTest::addRow("liste") << 400 << QByteArray(R"(["motif"])") << refus(400);
         QTest::addRow("500 vide") << 500 << QByteArray() << refus(500);
@@ -344,8 +307,8 @@ private Q_SLOTS:
         QTest::addRow("200 HTML") << 200 << QByteArray("<html></html>") << texteDe(pasDuJson);
         QTest::addRow("200 JSON tronqué") << 200 << QByteArray(R"({"a":)") << texteDe(pasDuJson);
         const QByteArray remplissage = "{\"remplissage\":\"" + QByteArray(300 * 1024, 'x') + '"';
-        QTest::addRow("grand refus") << 413 << remplissage + ",\"motif\":\"Trop gros.\"}"
-                                     << texteDe("Trop gros.");
+        QTest::addRow("grand refus")
+            << 413 << remplissage + ",\"motif\":\"Trop gros.\"}" << texteDe("Trop gros.");
         QTest::addRow("grand JSON tronqué") << 200 << remplissage << texteDe(pasDuJson);
         QTest::addRow("200 deux valeurs") << 200 << QByteArray("{} {}") << texteDe(pasDuJson);
         QTest::addRow("espace insécable autour")
@@ -814,9 +777,9 @@ private Q_SLOTS:
         const auto marche = lancer(c.marche());
         const auto carte = lancer(c.carte());
         QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }, 60000));
-        QCOMPARE(etat->resultat.value_or(Json()).dump(), R"({"nom":"etat","ensemble":true})");
-        QCOMPARE(marche->resultat.value_or(Json()).dump(), R"({"nom":"marche","ensemble":true})");
-        QCOMPARE(carte->resultat.value_or(Json()).dump(), R"({"nom":"carte","ensemble":true})");
+        QVERIFY(etat->resultat == Json::parse(R"({"nom":"etat","ensemble":true})"));
+        QVERIFY(marche->resultat == Json::parse(R"({"nom":"marche","ensemble":true})"));
+        QVERIFY(carte->resultat == Json::parse(R"({"nom":"carte","ensemble":true})"));
         QStringList temoins = nomsDesTemoins(c.entrepot());
         temoins.sort();
         QCOMPARE(temoins, (QStringList{QStringLiteral("carte=1"), QStringLiteral("etat=1"),
@@ -851,6 +814,24 @@ private Q_SLOTS:
 
     // The first requests may still be waiting for the TLS configuration, which is built on a
     // worker: closing or destroying the client then ends them as closed all the same.
+    // Loads of the espace (three requests at once, which also makes the client open a spare
+    // connection): once they have ended, no reply object is left, however many loads ran.
+    void repliquesLiberees()
+    {
+        m_serveur->repondre(GET, "/api/etat", Reponse::json("{}"));
+        m_serveur->repondre(GET, "/api/marche", Reponse::json("{}"));
+        m_serveur->repondre(GET, "/api/carte", Reponse::json("{}"));
+        ClientOrvalune &c = client();
+        for (int chargement = 0; chargement < 100; ++chargement) {
+            const auto etat = lancer(c.etat());
+            const auto marche = lancer(c.marche());
+            const auto carte = lancer(c.carte());
+            QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }));
+            QVERIFY(!etat->erreur && !marche->erreur && !carte->erreur);
+        }
+        QTRY_COMPARE(c.findChildren<QNetworkReply *>().size(), 0);
+    }
+
     void fermetureDesLaConstruction_data()
     {
         QTest::addColumn<bool>("detruire");
@@ -992,6 +973,38 @@ private Q_SLOTS:
             verifier(lancer(c.instrumentsDuMarche()));
         else
             verifier(lancer(c.etat()));
+    }
+
+    // Closed while a 30 MiB answer decodes on a worker: the decoding stops, so that leaving the
+    // application, which waits for the workers, is not held by it. The figures go to the log.
+    void fermetureArreteLeDecodage()
+    {
+        const QByteArray corps =
+            '[' + QByteArray(R"({"a":[1,2.5,{"b":"c"}]},)").repeated(30 * 1024 * 1024 / 24) + "{}]";
+        QElapsedTimer chrono;
+        chrono.start();
+        QVERIFY(decoderJson(corps).valeur);
+        const qint64 decodageEntier = chrono.elapsed();
+        m_serveur->repondre(GET, "/api/version", Reponse::json("{}"));
+        m_serveur->repondre(GET, "/api/etat", Reponse::json(corps));
+        ClientOrvalune &c = client(m_serveur->adresseBase(), 10.0);
+        {
+            EXECUTER(premiere, c.version());
+            QVERIFY(!premiere->erreur);
+        }
+        const auto issue = lancer(c.etat());
+        const QPointer<QNetworkReply> reponse = c.findChild<QNetworkReply *>();
+        QVERIFY(reponse);
+        QVERIFY(QTest::qWaitFor([&] { return !reponse || reponse->isFinished(); }, 60000));
+        QVERIFY(!issue->fini);
+        chrono.restart();
+        c.fermer();
+        QThreadPool::globalInstance()->waitForDone();
+        qInfo("30 MiB answer: whole decoding %lld ms; from fermer() to idle workers %lld ms",
+              decodageEntier, chrono.elapsed());
+        QVERIFY(attendreFin(issue));
+        QCOMPARE(issue->erreur.value_or(QString()),
+                 texteDe("La demande a été annulée : la connexion au serveur est fermée."));
     }
 
     void destructionAvecUneDemandeEnCours()

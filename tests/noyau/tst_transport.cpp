@@ -1,0 +1,339 @@
+// The transport against a raw TLS server that writes every byte itself: what is sent how many
+// times when a connection is cut, interim heads, bodies framed by hand, compressed bodies.
+
+#include "client_orvalune.h"
+#include "issue.h"
+#include "serveur_brut.h"
+
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zlib.h>
+
+using namespace orvalune;
+using namespace orvalune::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QByteArray GET = QByteArrayLiteral("GET");
+const QByteArray POST = QByteArrayLiteral("POST");
+using Fin = ServeurBrut::Fin;
+using Acte = ServeurBrut::Acte;
+
+QString coupure()
+{
+    return QString::fromUtf8("La connexion au serveur a été coupée avant la fin de la réponse.");
+}
+
+QStringList nomsDesTemoins(const Entrepot &entrepot)
+{
+    QStringList noms;
+    for (const Temoin &temoin : entrepot.temoins())
+        noms.append(temoin.nom + u'=' + temoin.valeur);
+    return noms;
+}
+
+// A gzip stream of `texte`; without its end (last block and trailer) after a sync flush when
+// `tronque`.
+QByteArray compresser(const QByteArray &texte, bool tronque)
+{
+    z_stream flux{};
+    deflateInit2(&flux, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray sortie(static_cast<qsizetype>(deflateBound(&flux, texte.size())) + 64, '\0');
+    flux.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(texte.data()));
+    flux.avail_in = static_cast<uInt>(texte.size());
+    flux.next_out = reinterpret_cast<Bytef *>(sortie.data());
+    flux.avail_out = static_cast<uInt>(sortie.size());
+    deflate(&flux, tronque ? Z_SYNC_FLUSH : Z_FINISH);
+    sortie.truncate(static_cast<qsizetype>(flux.total_out));
+    deflateEnd(&flux);
+    return sortie;
+}
+
+QByteArray decoupe(const QByteArray &corps)
+{
+    if (corps.isEmpty())
+        return "0\r\n\r\n";
+    return QByteArray::number(corps.size(), 16) + "\r\n" + corps + "\r\n0\r\n\r\n";
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(orvalune::test::ServeurBrut::Acte)
+
+class TestTransport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dossier;
+    std::unique_ptr<ClientOrvalune> m_client;
+
+    ClientOrvalune &client(const ServeurBrut &serveur, double echelle = 1.0)
+    {
+        ConfigurationClient configuration;
+        configuration.echelleAttentes = echelle;
+        configuration.adresseBase = serveur.adresseBase();
+        configuration.autoritesSupplementaires = ServeurTest::autorite();
+        configuration.dossierDonnees = m_dossier->path();
+        m_client = std::make_unique<ClientOrvalune>(configuration);
+        return *m_client;
+    }
+
+    static QCoro::Task<Json> appel(ClientOrvalune &c, const QByteArray &methode)
+    {
+        return methode == GET ? c.get(QStringLiteral("/api/etat"))
+                              : c.connecterMembre(QStringLiteral("2468"), QStringLiteral("m1"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dossier = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dossier->isValid());
+    }
+
+    void cleanup()
+    {
+        m_client.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_dossier.reset();
+    }
+
+    void coupureAvantLaTete_data()
+    {
+        QTest::addColumn<QByteArray>("methode");
+        QTest::addColumn<Acte>("acte");
+        const QByteArray demiTete = "HTTP/1.1 200 OK\r\nContent-Le";
+        for (const QByteArray &methode : {POST, GET}) {
+            QTest::addRow("%s, FIN", methode.constData()) << methode << Acte{{}, Fin::fermer};
+            QTest::addRow("%s, RST", methode.constData())
+                << methode << Acte{{}, Fin::reinitialiser};
+            QTest::addRow("%s, demi-tête puis FIN", methode.constData())
+                << methode << Acte{demiTete, Fin::fermer};
+            QTest::addRow("%s, demi-tête puis RST", methode.constData())
+                << methode << Acte{demiTete, Fin::reinitialiser};
+        }
+    }
+
+    // On a new connection, a request whose connection is cut before or inside the head is sent
+    // once, and the caller hears of the cut.
+    void coupureAvantLaTete()
+    {
+        QFETCH(QByteArray, methode);
+        QFETCH(Acte, acte);
+        ServeurBrut serveur([acte](int numero, const RequeteRecue &) {
+            return numero == 0 ? acte : ServeurBrut::reponse(200, R"({"copie":true})");
+        });
+        EXECUTER(issue, appel(client(serveur), methode));
+        QCOMPARE(issue->erreur.value_or(QStringLiteral("<valeur>")), coupure());
+        QCOMPARE(serveur.nombreRequetes(), 1);
+    }
+
+    void connexionGardeePuisFermee_data()
+    {
+        QTest::addColumn<QByteArray>("methode");
+        QTest::addColumn<int>("requetes");
+        QTest::addColumn<int>("connexions");
+        QTest::addRow("GET, envoyé une seconde fois") << GET << 3 << 2;
+        QTest::addRow("POST, jamais") << POST << 2 << 1;
+    }
+
+    // The server closes a kept-alive connection just as the next request arrives on it, as a
+    // server ending an idle connection does: a GET goes again once on a new connection, a POST
+    // never.
+    void connexionGardeePuisFermee()
+    {
+        QFETCH(QByteArray, methode);
+        QFETCH(int, requetes);
+        ServeurBrut serveur([](int numero, const RequeteRecue &) {
+            if (numero == 1)
+                return Acte{{}, Fin::fermer};
+            return ServeurBrut::reponse(200, R"({"n":)" + QByteArray::number(numero) + "}");
+        });
+        ClientOrvalune &c = client(serveur);
+        {
+            EXECUTER(premiere, c.get(QStringLiteral("/api/version")));
+            QVERIFY(!premiere->erreur);
+        }
+        EXECUTER(issue, appel(c, methode));
+        QCOMPARE(serveur.nombreRequetes(), requetes);
+        if (methode == GET) {
+            QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
+            QCOMPARE(issue->resultat->dump(), R"({"n":2})");
+        } else {
+            QCOMPARE(issue->erreur.value_or(QStringLiteral("<valeur>")), coupure());
+        }
+        QTEST(serveur.connexions(), "connexions");
+    }
+
+    // A kept-alive connection left idle is closed by the client well before a mobile network's
+    // NAT would drop it silently (15 s, scaled by 0.05 here and rounded up to 1 s).
+    void connexionInactiveFermee()
+    {
+        ServeurBrut serveur(
+            [](int, const RequeteRecue &) { return ServeurBrut::reponse(200, "{}"); });
+        EXECUTER(issue, client(serveur, 0.05).etat());
+        QVERIFY(!issue->erreur);
+        QCOMPARE(serveur.fermeesParLeClient(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(serveur.fermeesParLeClient(), 1, 10000);
+    }
+
+    void corpsVides_data()
+    {
+        QTest::addColumn<QByteArray>("methode");
+        QTest::addColumn<int>("statut");
+        QTest::addColumn<QByteArray>("cadre");
+        QTest::addColumn<QString>("attendu");
+        const QString refus = QStringLiteral("Le serveur a refusé la demande (500).");
+        QTest::addRow("POST, 200, morceaux")
+            << POST << 200 << QByteArray("Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
+            << QString();
+        QTest::addRow("POST, 200, longueur nulle")
+            << POST << 200 << QByteArray("Content-Length: 0\r\n\r\n") << QString();
+        QTest::addRow("POST, 204") << POST << 204 << QByteArray("Date: x\r\n\r\n") << QString();
+        QTest::addRow("POST, 500, morceaux")
+            << POST << 500 << QByteArray("Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n") << refus;
+        QTest::addRow("GET, 500, morceaux")
+            << GET << 500 << QByteArray("Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n") << refus;
+        QTest::addRow("GET, 500, longueur nulle")
+            << GET << 500 << QByteArray("Content-Length: 0\r\n\r\n") << refus;
+    }
+
+    // An empty body, however framed, is the empty object; a refusal keeps its own sentence.
+    void corpsVides()
+    {
+        QFETCH(QByteArray, methode);
+        QFETCH(int, statut);
+        QFETCH(QByteArray, cadre);
+        QFETCH(QString, attendu);
+        ServeurBrut serveur([&](int, const RequeteRecue &) {
+            return Acte{"HTTP/1.1 " + QByteArray::number(statut) + " X\r\n" + cadre, Fin::garder};
+        });
+        EXECUTER(issue, appel(client(serveur), methode));
+        QCOMPARE(issue->erreur.value_or(QString()), attendu);
+        if (attendu.isEmpty())
+            QCOMPARE(issue->resultat->dump(), "{}");
+    }
+
+    void reponsesIntermediaires_data()
+    {
+        QTest::addColumn<QByteArray>("interim");
+        QTest::addRow("102") << QByteArray("HTTP/1.1 102 Processing\r\n\r\n");
+        QTest::addRow("103 avec témoin")
+            << QByteArray("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n"
+                          "Set-Cookie: indice=1; Max-Age=3600\r\n\r\n");
+        QTest::addRow("102 puis 103")
+            << QByteArray("HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 103 Early Hints\r\n"
+                          "Set-Cookie: indice=1; Max-Age=3600\r\n\r\n");
+    }
+
+    // HTTP asks a client to skip interim answers and use the final one. Qt 6.4 skips only 100:
+    // any other interim answer ends its reply. What the client must still never do: keep the
+    // interim answer's cookies, give it as an answer, or let the final answer left on the
+    // connection be read as the answer to a later request.
+    void reponsesIntermediaires()
+    {
+        QFETCH(QByteArray, interim);
+        ServeurBrut serveur([&](int numero, const RequeteRecue &) {
+            if (numero == 0)
+                return Acte{interim + ServeurBrut::reponse(200, R"({"final":true})",
+                                                           "Set-Cookie: session=s1\r\n")
+                                          .octets,
+                            Fin::garder};
+            return ServeurBrut::reponse(200, R"({"suivante":true})");
+        });
+        ClientOrvalune &c = client(serveur);
+        {
+            EXECUTER(issue, c.etat());
+            QVERIFY(!nomsDesTemoins(c.entrepot()).contains(QStringLiteral("indice=1")));
+            QEXPECT_FAIL("", "Qt 6.4 ends a reply at an interim answer other than 100", Continue);
+            QCOMPARE(issue->resultat.value_or(Json()).dump(), R"({"final":true})");
+            if (issue->resultat)
+                QCOMPARE(issue->resultat->dump(), R"({"final":true})");
+            else
+                QCOMPARE(issue->erreur.value_or(QString()),
+                         QString::fromUtf8("Le serveur a donné une réponse intermédiaire "
+                                           "inattendue : requête abandonnée."));
+        }
+        EXECUTER(suivante, c.marche());
+        QVERIFY2(!suivante->erreur, qPrintable(suivante->erreur.value_or(QString())));
+        QCOMPARE(suivante->resultat->dump(), R"({"suivante":true})");
+    }
+
+    void changementDeProtocole()
+    {
+        ServeurBrut serveur([](int, const RequeteRecue &) {
+            return Acte{"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                        "Connection: Upgrade\r\n\r\n",
+                        Fin::garder};
+        });
+        EXECUTER(issue, client(serveur).etat());
+        QVERIFY(issue->erreur);
+        QVERIFY(!issue->resultat);
+    }
+
+    void compression_data()
+    {
+        QTest::addColumn<QByteArray>("codage");
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<QString>("erreur");
+        QTest::addColumn<QByteArray>("valeur");
+        const QString illisible =
+            QString::fromUtf8("Réponse illisible du serveur (décompression impossible).");
+        const QByteArray texte = R"({"donnees":4242})";
+        const QByteArray gzip = compresser(texte, false);
+        QTest::addRow("gzip entier") << QByteArray("gzip") << gzip << QString() << texte;
+        QTest::addRow("gzip coupé après un vidage")
+            << QByteArray("gzip") << compresser(texte, true) << illisible << QByteArray();
+        QTest::addRow("gzip sans la fin de l’enveloppe")
+            << QByteArray("gzip") << gzip.chopped(4) << illisible << QByteArray();
+        QTest::addRow("gzip suivi d’octets") << QByteArray("gzip") << gzip + "xx" << illisible
+                                             << QByteArray();
+        QTest::addRow("gzip vide") << QByteArray("gzip") << QByteArray() << QString()
+                                   << QByteArray("{}");
+        // qCompress gives a zlib stream behind a 4-byte length: "deflate" in HTTP.
+        QTest::addRow("deflate entier")
+            << QByteArray("deflate") << qCompress(texte).mid(4) << QString() << texte;
+        QTest::addRow("deflate tronqué")
+            << QByteArray("deflate") << qCompress(texte).mid(4).chopped(3) << illisible
+            << QByteArray();
+        QTest::addRow("codage jamais demandé")
+            << QByteArray("br") << QByteArray("\x0b\x02\x80{}\x03", 6) << illisible
+            << QByteArray();
+    }
+
+    // A compressed body is a value only when its stream ended as its format says it must.
+    void compression()
+    {
+        QFETCH(QByteArray, codage);
+        QFETCH(QByteArray, corps);
+        QFETCH(QString, erreur);
+        QFETCH(QByteArray, valeur);
+        ServeurBrut serveur([&](int, const RequeteRecue &) {
+            return ServeurBrut::reponse(200, corps, "Content-Encoding: " + codage + "\r\n");
+        });
+        EXECUTER(issue, client(serveur).etat());
+        QCOMPARE(issue->erreur.value_or(QString()), erreur);
+        if (erreur.isEmpty())
+            QCOMPARE(QByteArray::fromStdString(issue->resultat->dump()), valeur);
+        QCOMPARE(serveur.requetes().value(0).entete("Accept-Encoding"), "gzip, deflate");
+    }
+
+    void gzipDecoupe()
+    {
+        const QByteArray compresse = compresser(R"({"a":1})", true);
+        ServeurBrut serveur([&](int, const RequeteRecue &) {
+            return Acte{"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n"
+                        "Transfer-Encoding: chunked\r\n\r\n" +
+                            decoupe(compresse),
+                        Fin::garder};
+        });
+        EXECUTER(issue, client(serveur).etat());
+        QVERIFY(issue->erreur);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransport)
+#include "tst_transport.moc"

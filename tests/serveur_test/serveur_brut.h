@@ -1,0 +1,65 @@
+#pragma once
+
+// A loopback TLS server that speaks raw bytes: the test writes every byte of each answer itself
+// (interim heads, bodies framed by hand, half a head) and says how the connection ends after it
+// (kept for the next request, closed with FIN, reset with RST). It listens on 127.0.0.1 only, with
+// the test CA's certificate (valid for that address), and serves on its own threads.
+
+#include "serveur_test.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace orvalune::test {
+
+class ServeurBrut
+{
+public:
+    // What becomes of the connection once the answer's bytes are written.
+    enum class Fin {
+        // Kept alive: the next request on it is read and answered.
+        garder,
+        // TLS close_notify, then TCP FIN.
+        fermer,
+        // TCP RST, without any TLS goodbye.
+        reinitialiser,
+    };
+    struct Acte
+    {
+        QByteArray octets;
+        Fin fin = Fin::fermer;
+        // Before anything is written.
+        std::chrono::milliseconds attente{0};
+    };
+    // Called on the server's threads with the number of the request (0 for the first one the
+    // server received, on any connection) and the request itself.
+    using Script = std::function<Acte(int numero, const RequeteRecue &requete)>;
+
+    explicit ServeurBrut(Script script);
+    ~ServeurBrut();
+    ServeurBrut(const ServeurBrut &) = delete;
+    ServeurBrut &operator=(const ServeurBrut &) = delete;
+
+    // "https://127.0.0.1:<port>".
+    [[nodiscard]] QString adresseBase() const;
+    [[nodiscard]] QList<RequeteRecue> requetes() const;
+    [[nodiscard]] qsizetype nombreRequetes() const;
+    // TCP connections accepted so far, and those of them the client has closed.
+    [[nodiscard]] int connexions() const;
+    [[nodiscard]] int fermeesParLeClient() const;
+
+    // A whole answer with a length: kept alive unless told otherwise.
+    [[nodiscard]] static Acte reponse(int statut, QByteArray corps, QByteArray champs = {},
+                                      Fin fin = Fin::garder);
+
+private:
+    struct Etat;
+    std::shared_ptr<Etat> m_etat;
+};
+
+} // namespace orvalune::test
