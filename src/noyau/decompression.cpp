@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace orvalune {
 
 namespace {
@@ -17,6 +19,7 @@ struct Decompression::Flux
     z_stream z{};
     bool ouvert = false;
     bool fini = false;
+    QByteArray tampon;
 };
 
 Decompression::Decompression(QByteArrayView codage, qsizetype limite)
@@ -63,10 +66,14 @@ Decompression::Etat Decompression::ajouter(QByteArrayView octets, QList<QByteArr
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(octets.data()));
     z.avail_in = static_cast<uInt>(octets.size());
     while (z.avail_in > 0 && !m_flux->fini) {
+        // zlib writes into one scratch buffer; only what it produced is kept. A buffer per call
+        // would keep its whole room alive for every few bytes a trickling server makes it
+        // produce.
+        if (m_flux->tampon.isEmpty())
+            m_flux->tampon.resize(morceauSortie);
         // One more byte than the limit allows is enough to know it is exceeded.
         const qsizetype place = std::min(morceauSortie, m_limite - m_taille + 1);
-        QByteArray morceau(place, Qt::Uninitialized);
-        z.next_out = reinterpret_cast<Bytef *>(morceau.data());
+        z.next_out = reinterpret_cast<Bytef *>(m_flux->tampon.data());
         z.avail_out = static_cast<uInt>(place);
         const int code = inflate(&z, Z_NO_FLUSH);
         const qsizetype produits = place - static_cast<qsizetype>(z.avail_out);
@@ -76,8 +83,13 @@ Decompression::Etat Decompression::ajouter(QByteArrayView octets, QList<QByteArr
             return m_etat = Etat::tropVolumineux;
         m_taille += produits;
         if (produits > 0) {
-            morceau.truncate(produits);
-            sortie.append(std::move(morceau));
+            const QByteArrayView produit(m_flux->tampon.constData(), produits);
+            // Small outputs join the last piece (which grows geometrically) instead of each
+            // becoming a piece of its own.
+            if (!sortie.isEmpty() && sortie.last().size() + produits <= morceauSortie)
+                sortie.last().append(produit);
+            else
+                sortie.append(produit.toByteArray());
         }
         m_flux->fini = code == Z_STREAM_END;
         if (code == Z_BUF_ERROR && produits == 0)

@@ -3,7 +3,7 @@
 #include "client_orvalune.h"
 #include "configuration.h"
 #include "decodage.h"
-#include "issue.h"
+#include "resultat_appel.h"
 #include "serveur_test.h"
 #include "texte_serveur.h"
 

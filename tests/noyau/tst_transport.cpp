@@ -2,7 +2,7 @@
 // times when a connection is cut, interim heads, bodies framed by hand, compressed bodies.
 
 #include "client_orvalune.h"
-#include "issue.h"
+#include "resultat_appel.h"
 #include "serveur_brut.h"
 
 #include <QNetworkReply>
