@@ -23,11 +23,11 @@ QString texteDe(const char *utf8)
 // What a screen would see of a request made by the connected espace.
 struct Issue
 {
-    std::optional<Json> reponse;
+    std::optional<orvalune::Json> reponse;
     QString erreur;
 };
 
-QCoro::Task<Issue> demander(QCoro::Task<Json> requete)
+QCoro::Task<Issue> demander(QCoro::Task<orvalune::Json> requete)
 {
     Issue issue;
     try {
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(Pouvoirs::depuisJson(champ(*etat.reponse, "pouvoirs")).mineur());
         const Issue carte = QCoro::waitFor(demander(client.carte()));
         QVERIFY(carte.reponse);
-        const Json &objetCarte = champ(*carte.reponse, "carte");
+        const orvalune::Json &objetCarte = champ(*carte.reponse, "carte");
         QVERIFY(
             CarteBancaire::depuisJson(objetCarte.is_null() ? *carte.reponse : objetCarte).gelee());
 
