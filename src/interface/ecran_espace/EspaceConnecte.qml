@@ -24,6 +24,11 @@ Rectangle {
 
     color: ThemeOrvalune.bleuNuit
 
+    // While the logout dialog is open, the controls behind it are left out of what assistive
+    // technology offers. Qt 6.4 has no way to leave out a whole part of the screen short of
+    // hiding it: the texts behind stay readable, the controls do not.
+    readonly property bool derriereLeDialogue: confirmation.visible
+
     VueOuverture {
         id: vueOuverture
         ouverture: espace.ouverture
@@ -74,12 +79,12 @@ Rectangle {
                 anchors.rightMargin: 4
                 spacing: 10
 
-                Texte {
+                Titre {
                     text: "ORVALUNE"
-                    color: ThemeOrvalune.cremeTitre
-                    font.pixelSize: 18
-                    font.bold: true
-                    font.letterSpacing: 3
+                    etiquette.color: ThemeOrvalune.cremeTitre
+                    etiquette.font.pixelSize: 18
+                    etiquette.font.bold: true
+                    etiquette.font.letterSpacing: 3
                 }
                 Texte {
                     objectName: "prenomTitre"
@@ -98,11 +103,12 @@ Rectangle {
                     id: actualiser
                     objectName: "actualiser"
                     Accessible.name: "Actualiser"
+                    Accessible.ignored: espace.derriereLeDialogue
                     // Qt 6.4's own Press action of a button does nothing.
                     Accessible.onPressAction: etatEspace.actualiser()
                     Keys.onReturnPressed: etatEspace.actualiser()
                     Keys.onEnterPressed: etatEspace.actualiser()
-                    ToolTip.text: "Actualiser (F5)"
+                    ToolTip.text: "Actualiser"
                     ToolTip.visible: hovered || pressed
                     ToolTip.delay: 400
                     // Stays enabled during a load: the last load to end decides what is shown.
@@ -174,6 +180,7 @@ Rectangle {
                 profil: etatEspace.profil
                 pouvoirs: etatEspace.pouvoirs
                 piecesProfil: etatEspace.piecesProfil
+                derriereLeDialogue: espace.derriereLeDialogue
                 onSortir: espace.sortir()
             }
         }
@@ -204,6 +211,7 @@ Rectangle {
                         required property var modelData
                         required property int index
                         objectName: "onglet" + index
+                        Accessible.ignored: espace.derriereLeDialogue
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         text: modelData.texte
@@ -228,6 +236,8 @@ Rectangle {
         // Tapping outside or the back key closes it without an answer.
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         focus: true
+        // Names the dialog for assistive technology; the header shows it.
+        title: "Se déconnecter ?"
         padding: 22
         topPadding: 8
 
@@ -241,15 +251,13 @@ Rectangle {
             border.width: 1
             border.color: ThemeOrvalune.filetOr
         }
-        header: Texte {
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-            text: "Se déconnecter ?"
-            color: ThemeOrvalune.cremeTitre
-            font.pixelSize: 20
-            font.bold: true
-            padding: 22
-            bottomPadding: 0
+        header: Titre {
+            text: confirmation.title
+            etiquette.color: ThemeOrvalune.cremeTitre
+            etiquette.font.pixelSize: 20
+            etiquette.font.bold: true
+            etiquette.padding: 22
+            etiquette.bottomPadding: 0
         }
         contentItem: Texte {
             text: "La session sera fermée sur le serveur, et cet appareil oubliera le code de votre espace. Vous devrez le ressaisir."

@@ -16,15 +16,16 @@ Item {
     property pouvoirs pouvoirs
     // Age, role and offer, those present.
     property string piecesProfil
+    // The logout dialog is open above the page.
+    property bool derriereLeDialogue: false
 
     signal sortir
 
-    Flickable {
+    PageDefilante {
         id: defilement
         objectName: "profil"
         anchors.fill: parent
         clip: true
-        contentWidth: width
         contentHeight: colonne.implicitHeight + 32
         Accessible.name: "Profil"
 
@@ -39,6 +40,8 @@ Item {
                 objectName: "entete"
                 width: parent.width
                 visible: onglet.profil.present
+                lecture: [onglet.profil.prenom, onglet.piecesProfil]
+                         .filter((texte) => texte !== "").join(", ")
 
                 RowLayout {
                     width: parent.width
@@ -64,6 +67,7 @@ Item {
                         spacing: 2
                         Texte {
                             objectName: "prenom"
+                            Accessible.ignored: true
                             Layout.fillWidth: true
                             text: onglet.profil.prenom
                             color: ThemeOrvalune.texteClair
@@ -73,6 +77,7 @@ Item {
                         }
                         Texte {
                             objectName: "pieces"
+                            Accessible.ignored: true
                             Layout.fillWidth: true
                             text: onglet.piecesProfil
                             color: ThemeOrvalune.texteAttenue
@@ -180,6 +185,7 @@ Item {
                 horizontalPadding: 20
                 contenuAGauche: true
                 text: "Se déconnecter"
+                Accessible.ignored: onglet.derriereLeDialogue
                 nomIcone: "sortie"
                 epaisseurIcone: 1.8
                 onClicked: onglet.sortir()

@@ -382,6 +382,89 @@ private Q_SLOTS:
         QCOMPARE(m_serveur->nombreRequetes(), 6);
         QCOMPARE(requetesVers("/api/deconnexion"), 0);
     }
+
+    // A long page at a phone's size: the keys walk it, the focus stays on view above the tab
+    // bar, and each row is read with its figures.
+    void pageAuClavier()
+    {
+        m_fenetre->resize(360, 640);
+        QTRY_COMPARE(m_fenetre->height(), 640);
+        QTRY_COMPARE(m_fenetre->activeFocusItem(), element(u"onglet0"_s));
+        const qreal barre = element(u"onglet0"_s)->mapToScene(QPointF(0, 0)).y();
+        const auto enVue = [&] {
+            QQuickItem *focus = m_fenetre->activeFocusItem();
+            const QRectF zone =
+                focus->mapRectToScene(QRectF(0, 0, focus->width(), focus->height()));
+            return zone.top() >= 0 && zone.bottom() <= barre + 1;
+        };
+        QQuickItem *page = element(u"tableauDeBord"_s);
+        for (int i = 0; i < 8 && !page->isAncestorOf(m_fenetre->activeFocusItem()); ++i)
+            pilote().touche(Qt::Key_Tab);
+        QVERIFY(page->isAncestorOf(m_fenetre->activeFocusItem()));
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"capitaux"_s));
+        QCOMPARE(interfaceDe(element(u"capitaux"_s))->text(QAccessible::Name).left(19),
+                 u"Capitaux propres : "_s);
+        pilote().touche(Qt::Key_End);
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"impots"_s));
+        QVERIFY(enVue());
+        QAccessibleInterface *impots = interfaceDe(element(u"impots"_s));
+        QVERIFY(impots->state().focused);
+        QVERIFY(impots->text(QAccessible::Name).startsWith(u"Impôts simulés payés : "_s));
+        pilote().touche(Qt::Key_Up);
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"commissions"_s));
+        QVERIFY(enVue());
+        pilote().touche(Qt::Key_Home);
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"capitaux"_s));
+        QVERIFY(enVue());
+        pilote().touche(Qt::Key_PageDown);
+        QVERIFY(m_fenetre->activeFocusItem() != element(u"capitaux"_s));
+        QVERIFY(enVue());
+
+        // The profile's way out, reached by Tab, is on view; Escape on its dialog leaves the
+        // focus there, on view and ringed.
+        m_etat->setProperty("onglet", 3);
+        QQuickItem *sortie = element(u"seDeconnecter"_s);
+        for (int i = 0; i < 20 && m_fenetre->activeFocusItem() != sortie; ++i)
+            pilote().touche(Qt::Key_Tab);
+        QCOMPARE(m_fenetre->activeFocusItem(), sortie);
+        QVERIFY(enVue());
+        QVERIFY(sortie->property("anneau").toBool());
+        pilote().touche(Qt::Key_Return);
+        QTRY_VERIFY(dialogueOuvert());
+        pilote().touche(Qt::Key_Escape);
+        QTRY_VERIFY(!dialogueOuvert());
+        QTRY_COMPARE(m_fenetre->activeFocusItem(), sortie);
+        QVERIFY(enVue());
+        QVERIFY(sortie->property("anneau").toBool());
+    }
+
+    // The dialog is named, its title a heading, and nothing behind it is offered.
+    void dialogueSeul()
+    {
+        QVERIFY(ouvrirDialogue());
+        bool nomme = false;
+        bool titre = false;
+        parcourir(QAccessible::queryAccessibleInterface(m_fenetre),
+                  [&](QAccessibleInterface *acces) {
+                      const QString nom = acces->text(QAccessible::Name);
+                      nomme = nomme || (acces->role() == QAccessible::Dialog &&
+                                        nom == u"Se déconnecter ?"_s);
+                      titre = titre || (acces->role() == QAccessible::Heading &&
+                                        nom == u"Se déconnecter ?"_s);
+                      QVERIFY2(acces->role() != QAccessible::PageTab, qPrintable(nom));
+                      const QString objet = acces->object()->objectName();
+                      QVERIFY2(objet != u"seDeconnecter"_s && objet != u"actualiser"_s,
+                               qPrintable(objet));
+                  });
+        // The dialog's role and name come from the control once accessibility is truly on (the
+        // AT-SPI run); offscreen only what the espace sets itself can be read.
+        if (QAccessible::isActive())
+            QVERIFY(nomme);
+        QVERIFY(titre);
+        QVERIFY(presser(element(u"annulerSortie"_s)));
+        QTRY_VERIFY(!dialogueOuvert());
+        QVERIFY(interfaceDe(element(u"onglet0"_s)));
+    }
 };
 
 QTEST_MAIN(TestAccesEspace)
