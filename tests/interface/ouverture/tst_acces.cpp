@@ -748,11 +748,14 @@ void TestAcces::ecranCodePersonnelSansSouris()
     // The screen opens at its top: "Retour" is on view.
     QVERIFY(pilote.element(u"boutonRetour"_s)->mapToScene(QPointF(0, 0)).y() >= 0);
 
-    // Qt 6.4 reports a disabled Qt Quick item as enabled (QAccessibleQuickItem::state() never
-    // sets `disabled`); the keys are still inert (enabled false) and the keypad says how many
-    // digits are typed.
-    QVERIFY(!pilote.element(u"toucheValider"_s)->isEnabled());
-    QVERIFY(!pilote.element(u"toucheEffacer"_s)->isEnabled());
+    // The keys that do nothing are inert (enabled false). Qt 6.4 still tells assistive
+    // technology that they are enabled: QAccessibleQuickItem::state() never sets `disabled`,
+    // and QML has no property for it. This fails loudly once a Qt version reports it.
+    for (const QString &nom : {u"toucheValider"_s, u"toucheEffacer"_s}) {
+        QVERIFY(!pilote.element(nom)->isEnabled());
+        QEXPECT_FAIL("", "Qt 6.4 reports a disabled Qt Quick item as enabled", Continue);
+        QVERIFY(acces(pilote.element(nom))->state().disabled);
+    }
 
     // The erase key held the focus and stops acting once the code is empty: the keypad has it.
     QVERIFY(appuyer(pilote, u"touche1"_s));
