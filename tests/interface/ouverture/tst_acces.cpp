@@ -421,6 +421,27 @@ void TestAcces::ecranCodeEspace()
     QVERIFY(agir(pilote.element(u"caseSeSouvenir"_s), QAccessibleActionInterface::toggleAction()));
     QTRY_VERIFY(!caseACocher->state().checked);
 
+    // What Qt 6.4 itself offers: a button's Press once from its role and once more from the
+    // screen's Accessible.onPressAction (both run the same press), and no editable-text
+    // interface for a text field. Kept as expected failures, so that a Qt version that does
+    // better is noticed. A heading offers no action and takes no focus.
+    {
+        const QStringList actions =
+            acces(pilote.element(u"boutonContinuer"_s))->actionInterface()->actionNames();
+        QEXPECT_FAIL("", "Qt 6.4 lists Press twice on a button that handles onPressAction",
+                     Continue);
+        QCOMPARE(actions.count(QAccessibleActionInterface::pressAction()), 1);
+        QEXPECT_FAIL("", "Qt 6.4 has no editable-text interface for Qt Quick text fields",
+                     Continue);
+        QVERIFY(acces(pilote.element(u"champCode"_s))->editableTextInterface());
+        QAccessibleInterface *titre = acces(pilote.element(u"titreCoquille"_s));
+        QCOMPARE(titre->role(), QAccessible::Heading);
+        QVERIFY(!titre->state().focusable);
+        QVERIFY(titre->actionInterface()->actionNames().isEmpty());
+        QCOMPARE(acces(pilote.element(u"champCode"_s))->text(QAccessible::Description),
+                 QString());
+    }
+
     // "Continuer" pressed through accessibility sends what the screen holds.
     QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
     for (const char lettre : QByteArray("FAM42"))
