@@ -24,6 +24,10 @@ Rectangle {
 
     color: ThemeOrvalune.bleuNuit
 
+    // While a load or a refresh runs, assistive technology hears the espace busy.
+    Accessible.role: Accessible.Pane
+    Occupation.occupe: etatEspace.chargement
+
     // While the logout dialog is open, the controls behind it are left out of what assistive
     // technology offers. Qt 6.4 has no way to leave out a whole part of the screen short of
     // hiding it: the texts behind stay readable, the controls do not.

@@ -8,6 +8,7 @@
 // ORVALUNE_ACCES_ACTIF set, the test runs under a real AT-SPI bridge (see CMakeLists.txt) and
 // first waits for accessibility to be active, so the same table is checked as Orca would see it.
 
+#include "acces_quick.h"
 #include "application_orvalune.h"
 #include "client_orvalune.h"
 #include "ouverture.h"
@@ -151,6 +152,7 @@ private Q_SLOTS:
     {
         QQuickStyle::setStyle(u"Material"_s);
         orvalune::ApplicationOrvalune::installerPolices();
+        installerAccesQuick();
         if (qEnvironmentVariableIsSet("ORVALUNE_ACCES_ACTIF")) {
             // The AT-SPI bridge turns on once the accessibility bus has registered.
             QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 20000);
@@ -309,6 +311,24 @@ private Q_SLOTS:
         QCOMPARE(requetesVers("/api/etat"), 2);
         QCOMPARE(requetesVers("/api/marche"), 2);
         QCOMPARE(requetesVers("/api/carte"), 2);
+    }
+
+    // A refresh is told: the espace reports itself busy until the last answer is in, and only
+    // then.
+    void actualisationOccupee()
+    {
+        Reponse lente = Reponse::json(etat);
+        lente.attenteAvantTete = std::chrono::milliseconds(600);
+        m_serveur->repondre("GET", "/api/etat", lente);
+        QAccessibleInterface *espace = interfaceDe(element(u"espace"_s));
+        QVERIFY(espace);
+        QCOMPARE(espace->role(), QAccessible::Pane);
+        QVERIFY(!espace->state().busy);
+        QVERIFY(presser(element(u"actualiser"_s)));
+        QVERIFY(m_etat->property("chargement").toBool());
+        QVERIFY(espace->state().busy);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_etat->property("chargement").toBool(), 10000);
+        QVERIFY(!espace->state().busy);
     }
 
     void sortieParAccessibilite()

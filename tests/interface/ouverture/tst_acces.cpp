@@ -442,12 +442,21 @@ void TestAcces::ecranCodeEspace()
                  QString());
     }
 
-    // "Continuer" pressed through accessibility sends what the screen holds.
+    // "Continuer" pressed through accessibility sends what the screen holds; the screens report
+    // themselves busy while the server is asked, and only then.
+    Reponse lente = Reponse::json(espaceOuvert);
+    lente.attenteAvantTete = std::chrono::milliseconds(600);
+    m_serveur->repondre("POST", "/api/acces/espace", lente);
+    QAccessibleInterface *ecrans = acces(pilote.element(u"racine"_s));
+    QVERIFY(ecrans);
+    QVERIFY(!ecrans->state().busy);
     QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
     for (const char lettre : QByteArray("FAM42"))
         QTest::keyClick(pilote.fenetre(), lettre);
     QVERIFY(appuyer(pilote, u"boutonContinuer"_s));
+    QTRY_VERIFY(ecrans->state().busy);
     QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
+    QTRY_VERIFY(!ecrans->state().busy);
     const QJsonObject corps = corpsJson(requetesSur(*m_serveur, "/api/acces/espace").constLast());
     QCOMPARE(corps.value(u"code_espace"_s).toString(), u"FAM42"_s);
     QCOMPARE(corps.value(u"type_compte"_s).toString(), u"individuel"_s);
