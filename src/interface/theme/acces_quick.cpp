@@ -17,6 +17,11 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State etat = QAccessibleQuickItem::state();
+        // Qt 6.4's QAccessibleQuickItem::state() never reports a disabled item as disabled, so a
+        // control that does nothing is offered as usable (tst_acces, ecranCodePersonnelSansSouris,
+        // the keys that do nothing). No Qt version that fixes it is known here: kept for all.
+        if (!item()->isEnabled())
+            etat.disabled = true;
         if (const auto *occupation = qobject_cast<Occupation *>(
                 qmlAttachedPropertiesObject<Occupation>(item(), false)))
             etat.busy = occupation->occupe();

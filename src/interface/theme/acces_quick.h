@@ -1,7 +1,8 @@
 #pragma once
 
 // What Qt Quick's own accessibility does not tell assistive technology, added in one place: an
-// accessibility factory for the Qt Quick items that an item's QML already exposes.
+// accessibility factory for the Qt Quick items that an item's QML already exposes, whose state
+// adds what Qt 6.4 leaves out (a disabled item's `disabled`, a busy item's `busy`).
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

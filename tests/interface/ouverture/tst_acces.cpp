@@ -778,18 +778,18 @@ void TestAcces::ecranCodePersonnelSansSouris()
     // The screen opens at its top: "Retour" is on view.
     QVERIFY(pilote.element(u"boutonRetour"_s)->mapToScene(QPointF(0, 0)).y() >= 0);
 
-    // The keys that do nothing are inert (enabled false). Qt 6.4 still tells assistive
-    // technology that they are enabled: QAccessibleQuickItem::state() never sets `disabled`,
-    // and QML has no property for it. This fails loudly once a Qt version reports it.
+    // The keys that do nothing are inert (enabled false) and say so; they say it no more once
+    // they act.
     for (const QString &nom : {u"toucheValider"_s, u"toucheEffacer"_s}) {
         QVERIFY(!pilote.element(nom)->isEnabled());
-        QEXPECT_FAIL("", "Qt 6.4 reports a disabled Qt Quick item as enabled", Continue);
         QVERIFY(acces(pilote.element(nom))->state().disabled);
     }
+    QVERIFY(!acces(pilote.element(u"touche1"_s))->state().disabled);
 
     // The erase key held the focus and stops acting once the code is empty: the keypad has it.
     QVERIFY(appuyer(pilote, u"touche1"_s));
     QTRY_VERIFY(pilote.element(u"toucheEffacer"_s)->isEnabled());
+    QVERIFY(!acces(pilote.element(u"toucheEffacer"_s))->state().disabled);
     pilote.element(u"toucheEffacer"_s)->forceActiveFocus(Qt::TabFocusReason);
     pilote.touche(Qt::Key_Space);
     QTRY_COMPARE(nomFocus(pilote), u"pave"_s);
