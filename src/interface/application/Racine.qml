@@ -17,7 +17,7 @@ Item {
 
     // While the controller waits for the server, assistive technology hears the screens busy.
     Accessible.role: Accessible.Pane
-    Occupation.occupe: racine.ouverture.chargement
+    Acces.occupe: racine.ouverture.chargement
 
     required property Ouverture ouverture
     property string adresseSite

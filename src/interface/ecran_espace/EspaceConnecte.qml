@@ -26,12 +26,10 @@ Rectangle {
 
     // While a load or a refresh runs, assistive technology hears the espace busy.
     Accessible.role: Accessible.Pane
-    Occupation.occupe: etatEspace.chargement
-
-    // While the logout dialog is open, the controls behind it are left out of what assistive
-    // technology offers. Qt 6.4 has no way to leave out a whole part of the screen short of
-    // hiding it: the texts behind stay readable, the controls do not.
-    readonly property bool derriereLeDialogue: confirmation.visible
+    Acces.occupe: etatEspace.chargement
+    // While the logout dialog is open, nothing behind it is read or offered: the dialog is
+    // modal for assistive technology as it is for the finger.
+    Acces.masque: confirmation.visible
 
     VueOuverture {
         id: vueOuverture
@@ -107,7 +105,6 @@ Rectangle {
                     id: actualiser
                     objectName: "actualiser"
                     Accessible.name: "Actualiser"
-                    Accessible.ignored: espace.derriereLeDialogue
                     // Qt 6.4's own Press action of a button does nothing.
                     Accessible.onPressAction: etatEspace.actualiser()
                     Keys.onReturnPressed: etatEspace.actualiser()
@@ -184,7 +181,6 @@ Rectangle {
                 profil: etatEspace.profil
                 pouvoirs: etatEspace.pouvoirs
                 piecesProfil: etatEspace.piecesProfil
-                derriereLeDialogue: espace.derriereLeDialogue
                 onSortir: espace.sortir()
             }
         }
@@ -215,7 +211,6 @@ Rectangle {
                         required property var modelData
                         required property int index
                         objectName: "onglet" + index
-                        Accessible.ignored: espace.derriereLeDialogue
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         text: modelData.texte

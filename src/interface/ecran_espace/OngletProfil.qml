@@ -16,8 +16,6 @@ Item {
     property pouvoirs pouvoirs
     // Age, role and offer, those present.
     property string piecesProfil
-    // The logout dialog is open above the page.
-    property bool derriereLeDialogue: false
 
     signal sortir
 
@@ -185,7 +183,6 @@ Item {
                 horizontalPadding: 20
                 contenuAGauche: true
                 text: "Se déconnecter"
-                Accessible.ignored: onglet.derriereLeDialogue
                 nomIcone: "sortie"
                 epaisseurIcone: 1.8
                 onClicked: onglet.sortir()

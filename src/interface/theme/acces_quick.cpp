@@ -9,6 +9,17 @@ namespace orvalune {
 
 namespace {
 
+const Acces *accesDe(QQuickItem *element)
+{
+    return qobject_cast<Acces *>(qmlAttachedPropertiesObject<Acces>(element, false));
+}
+
+bool estMasque(QQuickItem *element)
+{
+    const Acces *acces = accesDe(element);
+    return acces && acces->masque();
+}
+
 class AccesElementQuick : public QAccessibleQuickItem
 {
 public:
@@ -22,10 +33,32 @@ public:
         // the keys that do nothing). No Qt version that fixes it is known here: kept for all.
         if (!item()->isEnabled())
             etat.disabled = true;
-        if (const auto *occupation = qobject_cast<Occupation *>(
-                qmlAttachedPropertiesObject<Occupation>(item(), false)))
-            etat.busy = occupation->occupe();
+        if (const Acces *acces = accesDe(item())) {
+            etat.busy = acces->occupe();
+            if (acces->masque())
+                etat.invisible = true;
+        }
         return etat;
+    }
+
+    int childCount() const override
+    {
+        return estMasque(item()) ? 0 : QAccessibleQuickItem::childCount();
+    }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        return estMasque(item()) ? nullptr : QAccessibleQuickItem::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface *enfant) const override
+    {
+        return estMasque(item()) ? -1 : QAccessibleQuickItem::indexOfChild(enfant);
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return estMasque(item()) ? nullptr : QAccessibleQuickItem::childAt(x, y);
     }
 };
 
@@ -38,6 +71,15 @@ QAccessibleInterface *fabrique(const QString &, QObject *objet)
     return new AccesElementQuick(element);
 }
 
+// The item, when assistive technology listens and reaches it.
+QQuickItem *atteint(QObject *objet)
+{
+    auto *element = qobject_cast<QQuickItem *>(objet);
+    if (!element || !QAccessible::isActive() || !QQuickItemPrivate::get(element)->isAccessible)
+        return nullptr;
+    return element;
+}
+
 } // namespace
 
 void installerAccesQuick()
@@ -47,29 +89,43 @@ void installerAccesQuick()
     QAccessible::installFactory(fabrique);
 }
 
-Occupation::Occupation(QObject *parent)
+Acces::Acces(QObject *parent)
     : QObject(parent)
 {
 }
 
-Occupation *Occupation::qmlAttachedProperties(QObject *objet)
+Acces *Acces::qmlAttachedProperties(QObject *objet)
 {
-    return new Occupation(objet);
+    return new Acces(objet);
 }
 
-void Occupation::setOccupe(bool occupe)
+void Acces::setOccupe(bool occupe)
 {
     if (occupe == m_occupe)
         return;
     m_occupe = occupe;
     Q_EMIT occupeChange();
-    auto *element = qobject_cast<QQuickItem *>(parent());
-    if (!element || !QAccessible::isActive() || !QQuickItemPrivate::get(element)->isAccessible)
+    if (QQuickItem *element = atteint(parent())) {
+        QAccessible::State change;
+        change.busy = true;
+        QAccessibleStateChangeEvent evenement(element, change);
+        QAccessible::updateAccessibility(&evenement);
+    }
+}
+
+void Acces::setMasque(bool masque)
+{
+    if (masque == m_masque)
         return;
-    QAccessible::State change;
-    change.busy = true;
-    QAccessibleStateChangeEvent evenement(element, change);
-    QAccessible::updateAccessibility(&evenement);
+    m_masque = masque;
+    Q_EMIT masqueChange();
+    if (QQuickItem *element = atteint(parent())) {
+        QAccessibleEvent visibilite(element, masque ? QAccessible::ObjectHide
+                                                    : QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&visibilite);
+        QAccessibleEvent enfants(element, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&enfants);
+    }
 }
 
 } // namespace orvalune

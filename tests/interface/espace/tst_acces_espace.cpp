@@ -458,12 +458,18 @@ private Q_SLOTS:
         QVERIFY(sortie->property("anneau").toBool());
     }
 
-    // The dialog is named, its title a heading, and nothing behind it is offered.
+    // The dialog is named, its title a heading, and nothing behind it is read or offered; all of
+    // it comes back once the dialog closes.
     void dialogueSeul()
     {
+        QAccessibleInterface *espace = interfaceDe(element(u"espace"_s));
+        QVERIFY(espace);
         QVERIFY(ouvrirDialogue());
+        QCOMPARE(espace->childCount(), 0);
+        QVERIFY(espace->state().invisible);
         bool nomme = false;
         bool titre = false;
+        QStringList noms;
         parcourir(QAccessible::queryAccessibleInterface(m_fenetre),
                   [&](QAccessibleInterface *acces) {
                       const QString nom = acces->text(QAccessible::Name);
@@ -471,19 +477,27 @@ private Q_SLOTS:
                                         nom == u"Se déconnecter ?"_s);
                       titre = titre || (acces->role() == QAccessible::Heading &&
                                         nom == u"Se déconnecter ?"_s);
-                      QVERIFY2(acces->role() != QAccessible::PageTab, qPrintable(nom));
-                      const QString objet = acces->object()->objectName();
-                      QVERIFY2(objet != u"seDeconnecter"_s && objet != u"actualiser"_s,
-                               qPrintable(objet));
+                      if (!nom.isEmpty())
+                          noms.append(nom);
                   });
         // The dialog's role and name come from the control once accessibility is truly on (the
         // AT-SPI run); offscreen only what the espace sets itself can be read.
         if (QAccessible::isActive())
             QVERIFY(nomme);
         QVERIFY(titre);
+        for (const QString &derriere :
+             {u"Ma session"_s, u"Profil"_s, u"Actualiser"_s, u"Camille"_s, u"ORVALUNE"_s})
+            QVERIFY2(!noms.contains(derriere), qPrintable(noms.join(u" | "_s)));
+        QCOMPARE(noms.count(u"Se déconnecter"_s), 1);
         QVERIFY(presser(element(u"annulerSortie"_s)));
         QTRY_VERIFY(!dialogueOuvert());
-        QVERIFY(interfaceDe(element(u"onglet0"_s)));
+        QVERIFY(!espace->state().invisible);
+        QVERIFY(espace->childCount() > 0);
+        noms.clear();
+        parcourir(QAccessible::queryAccessibleInterface(m_fenetre),
+                  [&](QAccessibleInterface *acces) { noms.append(acces->text(QAccessible::Name)); });
+        QVERIFY2(noms.contains(u"Ma session"_s) && noms.contains(u"Camille"_s),
+                 qPrintable(noms.join(u" | "_s)));
     }
 };
 
