@@ -30,9 +30,14 @@ public:
         QAccessible::State etat = QAccessibleQuickItem::state();
         // Qt 6.4's QAccessibleQuickItem::state() never reports a disabled item as disabled, so a
         // control that does nothing is offered as usable (tst_acces, ecranCodePersonnelSansSouris,
-        // the keys that do nothing). No Qt version that fixes it is known here: kept for all.
+        // the keys that do nothing). No fixing version known: kept for all.
         if (!item()->isEnabled())
             etat.disabled = true;
+        // Qt 6.4 does not report the item of a modal popup (a dialog) as modal
+        // (tst_acces_espace, dialogueSeul, under the AT-SPI bridge). No fixing version known.
+        if (const QObject *popup = item()->parent(); popup && item()->inherits("QQuickPopupItem") &&
+            popup->inherits("QQuickPopup") && popup->property("modal").toBool())
+            etat.modal = true;
         if (const Acces *acces = accesDe(item())) {
             etat.busy = acces->occupe();
             if (acces->masque())

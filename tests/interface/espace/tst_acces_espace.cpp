@@ -458,8 +458,8 @@ private Q_SLOTS:
         QVERIFY(sortie->property("anneau").toBool());
     }
 
-    // The dialog is named, its title a heading, and nothing behind it is read or offered; all of
-    // it comes back once the dialog closes.
+    // The dialog is named and modal, its title a heading, and nothing behind it is read or
+    // offered; all of it comes back once the dialog closes.
     void dialogueSeul()
     {
         QAccessibleInterface *espace = interfaceDe(element(u"espace"_s));
@@ -474,7 +474,7 @@ private Q_SLOTS:
                   [&](QAccessibleInterface *acces) {
                       const QString nom = acces->text(QAccessible::Name);
                       nomme = nomme || (acces->role() == QAccessible::Dialog &&
-                                        nom == u"Se déconnecter ?"_s);
+                                        nom == u"Se déconnecter ?"_s && acces->state().modal);
                       titre = titre || (acces->role() == QAccessible::Heading &&
                                         nom == u"Se déconnecter ?"_s);
                       if (!nom.isEmpty())
