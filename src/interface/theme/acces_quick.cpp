@@ -36,7 +36,8 @@ public:
         // Qt 6.4 does not report the item of a modal popup (a dialog) as modal
         // (tst_acces_espace, dialogueSeul, under the AT-SPI bridge). No fixing version known.
         if (const QObject *popup = item()->parent(); popup && item()->inherits("QQuickPopupItem") &&
-            popup->inherits("QQuickPopup") && popup->property("modal").toBool())
+                                                     popup->inherits("QQuickPopup") &&
+                                                     popup->property("modal").toBool())
             etat.modal = true;
         if (const Acces *acces = accesDe(item())) {
             etat.busy = acces->occupe();
@@ -125,8 +126,8 @@ void Acces::setMasque(bool masque)
     m_masque = masque;
     Q_EMIT masqueChange();
     if (QQuickItem *element = atteint(parent())) {
-        QAccessibleEvent visibilite(element, masque ? QAccessible::ObjectHide
-                                                    : QAccessible::ObjectShow);
+        QAccessibleEvent visibilite(element,
+                                    masque ? QAccessible::ObjectHide : QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&visibilite);
         QAccessibleEvent enfants(element, QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&enfants);

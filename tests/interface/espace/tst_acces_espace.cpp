@@ -470,16 +470,16 @@ private Q_SLOTS:
         bool nomme = false;
         bool titre = false;
         QStringList noms;
-        parcourir(QAccessible::queryAccessibleInterface(m_fenetre),
-                  [&](QAccessibleInterface *acces) {
-                      const QString nom = acces->text(QAccessible::Name);
-                      nomme = nomme || (acces->role() == QAccessible::Dialog &&
-                                        nom == u"Se déconnecter ?"_s && acces->state().modal);
-                      titre = titre || (acces->role() == QAccessible::Heading &&
-                                        nom == u"Se déconnecter ?"_s);
-                      if (!nom.isEmpty())
-                          noms.append(nom);
-                  });
+        parcourir(
+            QAccessible::queryAccessibleInterface(m_fenetre), [&](QAccessibleInterface *acces) {
+                const QString nom = acces->text(QAccessible::Name);
+                nomme = nomme || (acces->role() == QAccessible::Dialog &&
+                                  nom == u"Se déconnecter ?"_s && acces->state().modal);
+                titre = titre ||
+                        (acces->role() == QAccessible::Heading && nom == u"Se déconnecter ?"_s);
+                if (!nom.isEmpty())
+                    noms.append(nom);
+            });
         // The dialog's role and name come from the control once accessibility is truly on (the
         // AT-SPI run); offscreen only what the espace sets itself can be read.
         if (QAccessible::isActive())
@@ -494,8 +494,9 @@ private Q_SLOTS:
         QVERIFY(!espace->state().invisible);
         QVERIFY(espace->childCount() > 0);
         noms.clear();
-        parcourir(QAccessible::queryAccessibleInterface(m_fenetre),
-                  [&](QAccessibleInterface *acces) { noms.append(acces->text(QAccessible::Name)); });
+        parcourir(
+            QAccessible::queryAccessibleInterface(m_fenetre),
+            [&](QAccessibleInterface *acces) { noms.append(acces->text(QAccessible::Name)); });
         QVERIFY2(noms.contains(u"Ma session"_s) && noms.contains(u"Camille"_s),
                  qPrintable(noms.join(u" | "_s)));
     }
