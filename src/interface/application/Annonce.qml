@@ -33,15 +33,26 @@ Popup {
         border.color: ThemeOrvalune.filetOr
     }
 
-    contentItem: Texte {
-        objectName: "texteAnnonce"
-        text: annonce.texte
-        color: ThemeOrvalune.texteClair
-        font.family: ThemeOrvalune.police
-        font.pixelSize: 14
-        wrapMode: Text.Wrap
+    // An alert, so that screen readers say it as it appears: a plain item, since Qt 6.4 reads
+    // every text item as static text whatever its role says.
+    contentItem: Item {
+        objectName: "alerteAnnonce"
+        implicitWidth: etiquette.implicitWidth
+        implicitHeight: etiquette.implicitHeight
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: text
+        Accessible.name: annonce.texte
+
+        Texte {
+            id: etiquette
+            objectName: "texteAnnonce"
+            width: parent.width
+            text: annonce.texte
+            color: ThemeOrvalune.texteClair
+            font.family: ThemeOrvalune.police
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+            Accessible.ignored: true
+        }
 
         TapHandler {
             onTapped: annonce.close()

@@ -1,6 +1,7 @@
 import QtQuick
 import Orvalune.Application
 import Orvalune.Noyau
+import Orvalune.Theme
 
 // Shows the one screen of the current opening step. The loader replaces the screen only when
 // the step changes, so a screen keeps what the user typed or chose through every other change
@@ -12,6 +13,11 @@ import Orvalune.Noyau
 // rarely waits for it.
 Item {
     id: racine
+    objectName: "racine"
+
+    // While the controller waits for the server, assistive technology hears the screens busy.
+    Accessible.role: Accessible.Pane
+    Acces.occupe: racine.ouverture.chargement
 
     required property Ouverture ouverture
     property string adresseSite

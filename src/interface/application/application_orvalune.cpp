@@ -1,5 +1,7 @@
 #include "application_orvalune.h"
 
+#include "acces_quick.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -32,6 +34,7 @@ ApplicationOrvalune::~ApplicationOrvalune()
 
 bool ApplicationOrvalune::lancer()
 {
+    installerAccesQuick();
     m_moteur = std::make_unique<QQmlApplicationEngine>();
     // The modules are compiled into the executable, under the resource root.
     m_moteur->addImportPath(u"qrc:/"_s);

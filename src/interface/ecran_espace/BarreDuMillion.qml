@@ -13,11 +13,14 @@ Cadre {
     property real fraction
     property string devise
 
+    lecture: "Le chemin vers le million : " + Format.texteFractionDuMillion(fraction) + ", "
+             + Format.montant(devise, capitaux) + " sur " + Format.montant(devise, capitalMax)
     espacement: 10
 
     RowLayout {
         width: parent.width
         Texte {
+            Accessible.ignored: true
             Layout.fillWidth: true
             text: "LE CHEMIN VERS LE MILLION"
             color: ThemeOrvalune.or
@@ -27,6 +30,7 @@ Cadre {
             elide: Text.ElideRight
         }
         Texte {
+            Accessible.ignored: true
             objectName: "pourcentage"
             font.family: ThemeOrvalune.police
             text: Format.texteFractionDuMillion(barre.fraction)
@@ -51,6 +55,7 @@ Cadre {
         }
     }
     Texte {
+        Accessible.ignored: true
         objectName: "bornes"
         width: parent.width
         text: Format.montant(barre.devise, barre.capitaux) + " sur "

@@ -8,6 +8,9 @@ import Orvalune.EcranEspace
 Button {
     id: bouton
 
+    // The focus ring (AnneauFocus) is drawn: the keyboard leads.
+    readonly property bool anneau: activeFocus && ModeClavier.actif
+
     property color couleur: ThemeOrvalune.orClair
 
     function activer() {

@@ -10,6 +10,9 @@ import Orvalune.EcranEspace
 TabButton {
     id: bouton
 
+    // The focus ring (AnneauFocus) is drawn: the keyboard leads.
+    readonly property bool anneau: activeFocus && ModeClavier.actif
+
     property string icone
     property bool choisi
 

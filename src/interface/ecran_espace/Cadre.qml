@@ -1,19 +1,40 @@
 import QtQuick
 import Orvalune.Theme
 
-// A card of the espace whose content is stacked vertically.
-Carte {
+// A card of the espace whose content is stacked vertically. A card that carries figures is one
+// stop of the keyboard and one element for assistive technology, read as `lecture` (its texts
+// and figures in one sentence), so that every figure can be reached and heard without a
+// pointer; the texts inside are then left out of what assistive technology walks through.
+Item {
     id: cadre
 
     default property alias contenu: colonne.data
     property alias espacement: colonne.spacing
     property real marge: 14
+    property string lecture
+    readonly property real availableWidth: carte.availableWidth
 
-    padding: marge
+    implicitWidth: carte.implicitWidth
+    implicitHeight: carte.implicitHeight
+    activeFocusOnTab: lecture !== ""
+    Accessible.role: Accessible.StaticText
+    Accessible.name: lecture
+    Accessible.ignored: lecture === ""
 
-    Column {
-        id: colonne
-        width: cadre.availableWidth
-        spacing: 4
+    Carte {
+        id: carte
+        anchors.fill: parent
+        padding: cadre.marge
+        Accessible.ignored: true
+
+        Column {
+            id: colonne
+            width: carte.availableWidth
+            spacing: 4
+        }
+    }
+
+    AnneauFocus {
+        rayon: ThemeOrvalune.rayonCarte - 3
     }
 }

@@ -20,7 +20,11 @@ Cadre {
                                          : sens === Affichage.Perte ? ThemeOrvalune.rougeErreur
                                                                     : ThemeOrvalune.texteClair
 
+    lecture: libelle + " : " + Format.montant(devise, valeur)
+             + (avecVariation ? ", " + Format.ligneVariation(variation) : "")
+
     Texte {
+        Accessible.ignored: true
         width: parent.width
         text: chiffre.libelle
         color: ThemeOrvalune.texteAttenue
@@ -28,6 +32,7 @@ Cadre {
         wrapMode: Text.Wrap
     }
     Texte {
+        Accessible.ignored: true
         objectName: "montant"
         font.family: ThemeOrvalune.police
         width: parent.width
@@ -39,6 +44,7 @@ Cadre {
         minimumPixelSize: 11
     }
     Texte {
+        Accessible.ignored: true
         objectName: "variation"
         visible: chiffre.avecVariation
         text: chiffre.avecVariation ? Format.ligneVariation(chiffre.variation) : ""

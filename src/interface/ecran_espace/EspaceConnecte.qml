@@ -24,6 +24,13 @@ Rectangle {
 
     color: ThemeOrvalune.bleuNuit
 
+    // While a load or a refresh runs, assistive technology hears the espace busy.
+    Accessible.role: Accessible.Pane
+    Acces.occupe: etatEspace.chargement
+    // While the logout dialog is open, nothing behind it is read or offered: the dialog is
+    // modal for assistive technology as it is for the finger.
+    Acces.masque: confirmation.visible
+
     VueOuverture {
         id: vueOuverture
         ouverture: espace.ouverture
@@ -74,12 +81,12 @@ Rectangle {
                 anchors.rightMargin: 4
                 spacing: 10
 
-                Texte {
+                Titre {
                     text: "ORVALUNE"
-                    color: ThemeOrvalune.cremeTitre
-                    font.pixelSize: 18
-                    font.bold: true
-                    font.letterSpacing: 3
+                    etiquette.color: ThemeOrvalune.cremeTitre
+                    etiquette.font.pixelSize: 18
+                    etiquette.font.bold: true
+                    etiquette.font.letterSpacing: 3
                 }
                 Texte {
                     objectName: "prenomTitre"
@@ -102,7 +109,7 @@ Rectangle {
                     Accessible.onPressAction: etatEspace.actualiser()
                     Keys.onReturnPressed: etatEspace.actualiser()
                     Keys.onEnterPressed: etatEspace.actualiser()
-                    ToolTip.text: "Actualiser (F5)"
+                    ToolTip.text: "Actualiser"
                     ToolTip.visible: hovered || pressed
                     ToolTip.delay: 400
                     // Stays enabled during a load: the last load to end decides what is shown.
@@ -228,6 +235,8 @@ Rectangle {
         // Tapping outside or the back key closes it without an answer.
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         focus: true
+        // Names the dialog for assistive technology; the header shows it.
+        title: "Se déconnecter ?"
         padding: 22
         topPadding: 8
 
@@ -241,15 +250,13 @@ Rectangle {
             border.width: 1
             border.color: ThemeOrvalune.filetOr
         }
-        header: Texte {
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-            text: "Se déconnecter ?"
-            color: ThemeOrvalune.cremeTitre
-            font.pixelSize: 20
-            font.bold: true
-            padding: 22
-            bottomPadding: 0
+        header: Titre {
+            text: confirmation.title
+            etiquette.color: ThemeOrvalune.cremeTitre
+            etiquette.font.pixelSize: 20
+            etiquette.font.bold: true
+            etiquette.padding: 22
+            etiquette.bottomPadding: 0
         }
         contentItem: Texte {
             text: "La session sera fermée sur le serveur, et cet appareil oubliera le code de votre espace. Vous devrez le ressaisir."

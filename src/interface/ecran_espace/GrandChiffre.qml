@@ -11,16 +11,19 @@ Cadre {
     property real valeur
     property string devise
 
+    lecture: libelle + " : " + Format.montant(devise, valeur)
     marge: 18
     espacement: 6
 
     Texte {
+        Accessible.ignored: true
         text: chiffre.libelle.toUpperCase()
         color: ThemeOrvalune.texteEstompe
         font.pixelSize: 12
         font.letterSpacing: 1.5
     }
     Texte {
+        Accessible.ignored: true
         objectName: "montant"
         font.family: ThemeOrvalune.police
         width: parent.width

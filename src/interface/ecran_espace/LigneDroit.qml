@@ -4,47 +4,61 @@ import QtQuick.Layouts
 import Orvalune.Theme
 
 // One right of the member: granted (green check) or not (dim minus), with an optional note.
-RowLayout {
+Item {
     id: ligne
 
     property string libelle
     property bool accorde
     property string note
 
-    spacing: 12
-    // Read as one sentence: the mark beside the right says whether it is granted.
+    implicitHeight: rangee.implicitHeight
+    implicitWidth: rangee.implicitWidth
+    // One stop of the keyboard, read as one sentence: the mark beside the right says whether it
+    // is granted.
+    activeFocusOnTab: true
     Accessible.role: Accessible.StaticText
     Accessible.name: libelle + (accorde ? " : oui" : " : non")
     Accessible.description: note
 
-    Icone {
-        objectName: "icone"
-        Layout.alignment: Qt.AlignTop
-        nom: ligne.accorde ? "accorde" : "refuse"
-        epaisseur: 1.8
-        taille: 22
-        couleur: ligne.accorde ? ThemeOrvalune.vertGain : ThemeOrvalune.texteEstompe
+    AnneauFocus {
+        anchors.margins: -4
+        rayon: 6
     }
-    ColumnLayout {
-        Layout.fillWidth: true
-        spacing: 2
-        Texte {
-            Layout.fillWidth: true
-            Accessible.ignored: true
-            text: ligne.libelle
-            color: ThemeOrvalune.texteClair
-            font.pixelSize: 15
-            wrapMode: Text.Wrap
+
+    RowLayout {
+        id: rangee
+        width: parent.width
+        spacing: 12
+
+        Icone {
+            objectName: "icone"
+            Layout.alignment: Qt.AlignTop
+            nom: ligne.accorde ? "accorde" : "refuse"
+            epaisseur: 1.8
+            taille: 22
+            couleur: ligne.accorde ? ThemeOrvalune.vertGain : ThemeOrvalune.texteEstompe
         }
-        Texte {
-            objectName: "note"
+        ColumnLayout {
             Layout.fillWidth: true
-            visible: ligne.note.length > 0
-            Accessible.ignored: true
-            text: ligne.note
-            color: ThemeOrvalune.texteEstompe
-            font.pixelSize: 12
-            wrapMode: Text.Wrap
+            spacing: 2
+            Texte {
+                Layout.fillWidth: true
+                Accessible.ignored: true
+                text: ligne.libelle
+                color: ThemeOrvalune.texteClair
+                font.pixelSize: 15
+                wrapMode: Text.Wrap
+            }
+            Texte {
+                objectName: "note"
+                Layout.fillWidth: true
+                visible: ligne.note.length > 0
+                Accessible.ignored: true
+                text: ligne.note
+                color: ThemeOrvalune.texteEstompe
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
         }
     }
 }

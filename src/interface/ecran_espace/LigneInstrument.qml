@@ -20,16 +20,22 @@ Cadre {
                                          : sens < 0 ? ThemeOrvalune.rougeErreur
                                                     : ThemeOrvalune.texteEstompe
 
+    lecture: [nom, detail, prix, aVariation ? variation : ""]
+             .filter((texte) => texte !== "").join(", ")
     marge: 12
 
     RowLayout {
         width: parent.width
         spacing: 12
 
+        // The name gives way first: it elides, while the figures keep every digit and wrap
+        // when even the whole card is too narrow for them.
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.minimumWidth: 0
             spacing: 2
             Texte {
+                Accessible.ignored: true
                 objectName: "nom"
                 Layout.fillWidth: true
                 text: ligne.nom
@@ -39,6 +45,7 @@ Cadre {
                 elide: Text.ElideRight
             }
             Texte {
+                Accessible.ignored: true
                 objectName: "detail"
                 Layout.fillWidth: true
                 text: ligne.detail
@@ -49,14 +56,16 @@ Cadre {
         }
         ColumnLayout {
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-            Layout.maximumWidth: ligne.availableWidth / 2
+            Layout.maximumWidth: ligne.availableWidth
             spacing: 2
             Texte {
+                Accessible.ignored: true
                 objectName: "prix"
                 font.family: ThemeOrvalune.police
                 Layout.alignment: Qt.AlignRight
-                Layout.maximumWidth: ligne.availableWidth / 2
-                elide: Text.ElideRight
+                Layout.maximumWidth: ligne.availableWidth
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.WrapAnywhere
                 text: ligne.prix
                 color: ThemeOrvalune.texteClair
                 font.pixelSize: 15
@@ -74,6 +83,7 @@ Cadre {
                     couleur: ligne.couleurSens
                 }
                 Texte {
+                    Accessible.ignored: true
                     objectName: "variation"
                     anchors.verticalCenter: parent.verticalCenter
                     text: ligne.variation

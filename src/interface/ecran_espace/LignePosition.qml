@@ -14,14 +14,22 @@ Cadre {
 
     readonly property bool avecPlusValue: position.aUnePlusValue
 
+    lecture: [position.titre, position.detail, Format.montant(devise, position.valeur),
+              avecPlusValue ? Format.montant(devise, position.plusValueLatente) : ""]
+             .filter((texte) => texte !== "").join(", ")
+
     RowLayout {
         width: parent.width
         spacing: 12
 
+        // The name gives way first: it elides, while the figures keep every digit and wrap
+        // when even the whole card is too narrow for them.
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.minimumWidth: 0
             spacing: 2
             Texte {
+                Accessible.ignored: true
                 objectName: "titre"
                 Layout.fillWidth: true
                 text: ligne.position.titre
@@ -31,6 +39,7 @@ Cadre {
                 elide: Text.ElideRight
             }
             Texte {
+                Accessible.ignored: true
                 objectName: "detail"
                 Layout.fillWidth: true
                 text: ligne.position.detail
@@ -41,23 +50,27 @@ Cadre {
         }
         ColumnLayout {
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-            Layout.maximumWidth: ligne.availableWidth / 2
+            Layout.maximumWidth: ligne.availableWidth
             spacing: 2
             Texte {
+                Accessible.ignored: true
                 objectName: "valeur"
                 Layout.alignment: Qt.AlignRight
-                Layout.maximumWidth: ligne.availableWidth / 2
-                elide: Text.ElideRight
+                Layout.maximumWidth: ligne.availableWidth
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.WrapAnywhere
                 text: Format.montant(ligne.devise, ligne.position.valeur)
                 color: ThemeOrvalune.texteClair
                 font.pixelSize: 15
                 font.bold: true
             }
             Texte {
+                Accessible.ignored: true
                 objectName: "plusValue"
                 Layout.alignment: Qt.AlignRight
-                Layout.maximumWidth: ligne.availableWidth / 2
-                elide: Text.ElideRight
+                Layout.maximumWidth: ligne.availableWidth
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.WrapAnywhere
                 visible: ligne.avecPlusValue
                 text: ligne.avecPlusValue ? Format.montant(ligne.devise,
                                                            ligne.position.plusValueLatente) : ""

@@ -33,11 +33,10 @@ Item {
     Loader {
         anchors.fill: parent
         active: onglet.vue === Affichage.Contenu
-        sourceComponent: Flickable {
+        sourceComponent: PageDefilante {
             id: defilement
             objectName: "carte"
             clip: true
-            contentWidth: width
             contentHeight: colonne.implicitHeight + 32
             Accessible.name: "Ma carte"
 
@@ -58,6 +57,17 @@ Item {
                     height: Math.max(face.implicitHeight + 40, width / 1.7)
 
                     readonly property real r: 18
+
+                    // One stop of the keyboard, read as the card's texts in one sentence.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: ["ORVALUNE", Format.numeroCarte(colonne.c),
+                                      Format.titulaireCarte(colonne.c), colonne.c.gelee ? "GELÉE" : ""]
+                                     .filter((texte) => texte !== "").join(", ")
+
+                    AnneauFocus {
+                        rayon: faceCarte.r - 3
+                    }
 
                     // A rounded rectangle whose gradient runs along the diagonal, top left to
                     // bottom right, which a Rectangle's gradient cannot do.
@@ -99,6 +109,7 @@ Item {
                         RowLayout {
                             Layout.fillWidth: true
                             Texte {
+                                Accessible.ignored: true
                                 Layout.fillWidth: true
                                 text: "ORVALUNE"
                                 color: ThemeOrvalune.or
@@ -114,6 +125,7 @@ Item {
                                 radius: 8
                                 color: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.2)
                                 Texte {
+                                    Accessible.ignored: true
                                     id: badge
                                     anchors.centerIn: parent
                                     text: "GELÉE"
@@ -126,6 +138,7 @@ Item {
                         }
                         Item { Layout.fillHeight: true }
                         Texte {
+                            Accessible.ignored: true
                             objectName: "numero"
                             font.family: ThemeOrvalune.police
                             Layout.fillWidth: true
@@ -138,6 +151,7 @@ Item {
                             elide: Text.ElideRight
                         }
                         Texte {
+                            Accessible.ignored: true
                             objectName: "titulaire"
                             Layout.fillWidth: true
                             text: Format.titulaireCarte(colonne.c)

@@ -39,6 +39,40 @@ Item {
         bottomMargin: 16
         Accessible.name: "Instruments du marché"
         ScrollBar.vertical: ScrollBar {}
+        // One stop of the keyboard, as native lists are: the arrows, Page Up and Page Down,
+        // Home and End move the current row, which holds the focus (so assistive technology
+        // reads it) and which the list keeps in view.
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        highlightMoveDuration: 0
+        currentIndex: 0
+
+        readonly property int rangeesParPage: Math.max(1, Math.floor(height / 72))
+
+        Keys.onPressed: (evenement) => {
+            if (evenement.modifiers !== Qt.NoModifier || count === 0)
+                return
+            let cible = -1
+            switch (evenement.key) {
+            case Qt.Key_PageDown:
+                cible = Math.min(count - 1, currentIndex + rangeesParPage)
+                break
+            case Qt.Key_PageUp:
+                cible = Math.max(0, currentIndex - rangeesParPage)
+                break
+            case Qt.Key_Home:
+                cible = 0
+                break
+            case Qt.Key_End:
+                cible = count - 1
+                break
+            default:
+                return
+            }
+            currentIndex = cible
+            positionViewAtIndex(cible, ListView.Contain)
+            evenement.accepted = true
+        }
 
         readonly property real largeurColonne: Math.min(width - 32, 720)
         readonly property real marge: (width - largeurColonne) / 2
@@ -57,6 +91,8 @@ Item {
         delegate: LigneInstrument {
             x: liste.marge
             width: liste.largeurColonne
+            // The list is the stop; its current row takes the focus within it.
+            activeFocusOnTab: false
         }
     }
 }

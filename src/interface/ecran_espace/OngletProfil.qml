@@ -19,12 +19,11 @@ Item {
 
     signal sortir
 
-    Flickable {
+    PageDefilante {
         id: defilement
         objectName: "profil"
         anchors.fill: parent
         clip: true
-        contentWidth: width
         contentHeight: colonne.implicitHeight + 32
         Accessible.name: "Profil"
 
@@ -39,6 +38,8 @@ Item {
                 objectName: "entete"
                 width: parent.width
                 visible: onglet.profil.present
+                lecture: [onglet.profil.prenom, onglet.piecesProfil]
+                         .filter((texte) => texte !== "").join(", ")
 
                 RowLayout {
                     width: parent.width
@@ -64,6 +65,7 @@ Item {
                         spacing: 2
                         Texte {
                             objectName: "prenom"
+                            Accessible.ignored: true
                             Layout.fillWidth: true
                             text: onglet.profil.prenom
                             color: ThemeOrvalune.texteClair
@@ -73,6 +75,7 @@ Item {
                         }
                         Texte {
                             objectName: "pieces"
+                            Accessible.ignored: true
                             Layout.fillWidth: true
                             text: onglet.piecesProfil
                             color: ThemeOrvalune.texteAttenue

@@ -48,13 +48,12 @@ Item {
         id: tableauDeBord
 
         Item {
-            Flickable {
+            PageDefilante {
                 id: defilement
                 objectName: "tableauDeBord"
                 Accessible.name: "Ma session"
                 anchors.fill: parent
                 clip: true
-                contentWidth: width
                 contentHeight: colonne.implicitHeight + 32
                 boundsBehavior: Flickable.DragOverBounds
                 onDragEnded: {

@@ -9,6 +9,9 @@ import Orvalune.Theme
 CheckBox {
     id: caseACocher
 
+    // The focus ring: only while the keyboard leads.
+    readonly property bool anneau: activeFocus && ModeClavier.actif
+
     property string note
 
     padding: 6
@@ -39,7 +42,7 @@ CheckBox {
     background: Rectangle {
         radius: 10
         color: "transparent"
-        border.width: caseACocher.visualFocus ? 2 : 0
+        border.width: caseACocher.anneau ? 2 : 0
         border.color: ThemeOrvalune.or
     }
 
@@ -69,7 +72,7 @@ CheckBox {
             z: -1
             anchor: caseACocher
             pressed: caseACocher.pressed
-            active: caseACocher.down || caseACocher.visualFocus || caseACocher.hovered
+            active: caseACocher.down || caseACocher.anneau || caseACocher.hovered
             color: ThemeOrvalune.teinte(ThemeOrvalune.or, 0.2)
         }
     }

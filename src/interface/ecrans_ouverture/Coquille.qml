@@ -50,17 +50,15 @@ Item {
             Layout.fillWidth: true
         }
 
-        Texte {
+        Titre {
             objectName: "titreCoquille"
             text: coquille.titre
-            color: ThemeOrvalune.cremeTitre
-            font.family: ThemeOrvalune.police
-            font.pixelSize: 24
-            font.weight: ThemeOrvalune.graisseGras
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
+            etiquette.color: ThemeOrvalune.cremeTitre
+            etiquette.font.family: ThemeOrvalune.police
+            etiquette.font.pixelSize: 24
+            etiquette.font.weight: ThemeOrvalune.graisseGras
+            etiquette.horizontalAlignment: Text.AlignHCenter
+            etiquette.wrapMode: Text.Wrap
             Layout.fillWidth: true
             Layout.topMargin: 22
         }

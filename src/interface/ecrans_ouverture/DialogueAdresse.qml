@@ -33,16 +33,14 @@ Dialog {
         border.color: ThemeOrvalune.filetOr
     }
 
-    header: Texte {
+    header: Titre {
         text: dialogue.title
-        color: ThemeOrvalune.cremeTitre
-        font.family: ThemeOrvalune.police
-        font.pixelSize: 18
-        font.weight: ThemeOrvalune.graisseGras
-        padding: 22
-        bottomPadding: 0
-        Accessible.role: Accessible.Heading
-        Accessible.name: text
+        etiquette.color: ThemeOrvalune.cremeTitre
+        etiquette.font.family: ThemeOrvalune.police
+        etiquette.font.pixelSize: 18
+        etiquette.font.weight: ThemeOrvalune.graisseGras
+        etiquette.padding: 22
+        etiquette.bottomPadding: 0
     }
 
     contentItem: TextEdit {

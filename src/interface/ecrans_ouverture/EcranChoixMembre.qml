@@ -41,10 +41,11 @@ Coquille {
             Layout.fillWidth: true
             Layout.bottomMargin: 10
             onChoisi: ecran.choisirMembre(modelData)
-            // The first member has the keyboard from the start, with its ring shown.
+            // The first member has the keyboard from the start; its ring shows only once the
+            // keyboard leads.
             Component.onCompleted: {
                 if (index === 0)
-                    forceActiveFocus(Qt.TabFocusReason)
+                    forceActiveFocus()
             }
         }
     }

@@ -85,7 +85,7 @@ Coquille {
     ChampTexte {
         id: champCode
         objectName: "champCode"
-        placeholderText: "code de l’espace"
+        indice: "code de l’espace"
         enabled: !ecran.chargement
         horizontalAlignment: TextInput.AlignHCenter
         font.pixelSize: 22

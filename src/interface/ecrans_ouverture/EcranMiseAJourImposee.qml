@@ -20,9 +20,10 @@ Item {
     // Empty when no address is published for this platform.
     readonly property string adresseTelechargement: decision.adresseTelechargement
 
-    // The first button has the keyboard from the start, with its ring shown.
+    // The first button has the keyboard from the start; its ring shows only once the keyboard
+    // leads.
     Component.onCompleted: (boutonTelecharger.visible ? boutonTelecharger : boutonOuvrirSite)
-                           .forceActiveFocus(Qt.TabFocusReason)
+                           .forceActiveFocus()
 
     QtObject {
         id: prive
@@ -70,15 +71,13 @@ Item {
                             couleur: ThemeOrvalune.rougeErreur
                             Layout.alignment: Qt.AlignTop
                         }
-                        Texte {
+                        Titre {
                             text: ecran.decision.titre
-                            color: ThemeOrvalune.rougeErreur
-                            font.family: ThemeOrvalune.police
-                            font.pixelSize: 17
-                            font.weight: ThemeOrvalune.graisseGras
-                            wrapMode: Text.Wrap
-                            Accessible.role: Accessible.Heading
-                            Accessible.name: text
+                            etiquette.color: ThemeOrvalune.rougeErreur
+                            etiquette.font.family: ThemeOrvalune.police
+                            etiquette.font.pixelSize: 17
+                            etiquette.font.weight: ThemeOrvalune.graisseGras
+                            etiquette.wrapMode: Text.Wrap
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignVCenter
                         }

@@ -10,6 +10,9 @@ import Orvalune.Theme
 AbstractButton {
     id: ligne
 
+    // The focus ring: only while the keyboard leads.
+    readonly property bool anneau: activeFocus && ModeClavier.actif
+
     required property membre membre
 
     readonly property string secondeLigne: membre.secondeLigne
@@ -34,8 +37,9 @@ AbstractButton {
     // The row is held long enough to explain the padlock; releasing it will choose nobody.
     readonly property bool appuiLong: prive.appuiLong
 
-    // Holding a finger (or the mouse) on the row of a member without a code explains the
-    // padlock, and lifting it chooses nobody. This Qt's buttons emit no pressAndHold for a
+    // Holding a finger (or the mouse) on the padlock of a member without a code, within a
+    // finger's reach of it, explains the padlock, and lifting it chooses nobody; held anywhere
+    // else, the row still chooses when lifted. This Qt's buttons emit no pressAndHold for a
     // finger, hence the timer.
     QtObject {
         id: prive
@@ -58,6 +62,10 @@ AbstractButton {
         id: maintien
         interval: Application.styleHints.mousePressAndHoldInterval
         onTriggered: {
+            const centre = cadenas.mapToItem(ligne, cadenas.width / 2, cadenas.height / 2)
+            const demi = ThemeOrvalune.cibleTactile / 2
+            if (Math.abs(ligne.pressX - centre.x) > demi || Math.abs(ligne.pressY - centre.y) > demi)
+                return
             prive.appuiLong = true
             infoBulle.open()
         }
@@ -157,8 +165,8 @@ AbstractButton {
     background: Rectangle {
         radius: 14
         color: ThemeOrvalune.surfaceCarte
-        border.width: ligne.visualFocus ? 2 : 1
-        border.color: ligne.visualFocus ? ThemeOrvalune.or : ThemeOrvalune.filetOr
+        border.width: ligne.anneau ? 2 : 1
+        border.color: ligne.anneau ? ThemeOrvalune.or : ThemeOrvalune.filetOr
 
         Ripple {
             width: parent.width
@@ -166,7 +174,7 @@ AbstractButton {
             clipRadius: 14
             pressed: ligne.pressed
             anchor: ligne
-            active: ligne.enabled && (ligne.down || ligne.visualFocus || ligne.hovered)
+            active: ligne.enabled && (ligne.down || ligne.anneau || ligne.hovered)
             color: ThemeOrvalune.teinte(ThemeOrvalune.texteClair, 0.08)
         }
     }

@@ -9,6 +9,9 @@ import Orvalune.Theme
 T.RadioButton {
     id: puce
 
+    // The focus ring: only while the keyboard leads.
+    readonly property bool anneau: activeFocus && ModeClavier.actif
+
     // The type chosen on the screen is this one.
     property bool choisie: false
 
@@ -58,8 +61,8 @@ T.RadioButton {
     background: Rectangle {
         radius: 8
         color: puce.choisie ? ThemeOrvalune.or : ThemeOrvalune.fondChamp
-        border.width: puce.visualFocus ? 2 : 1
-        border.color: puce.visualFocus ? ThemeOrvalune.cremeTitre : ThemeOrvalune.bordPuce
+        border.width: puce.anneau ? 2 : 1
+        border.color: puce.anneau ? ThemeOrvalune.cremeTitre : ThemeOrvalune.bordPuce
 
         Ripple {
             width: parent.width
@@ -67,7 +70,7 @@ T.RadioButton {
             clipRadius: 8
             pressed: puce.pressed
             anchor: puce
-            active: puce.down || puce.visualFocus || puce.hovered
+            active: puce.down || puce.anneau || puce.hovered
             color: ThemeOrvalune.teinte(ThemeOrvalune.texteClair, 0.12)
         }
     }

@@ -20,6 +20,10 @@ ColumnLayout {
 
     spacing: 10
     activeFocusOnTab: true
+    // Where the screen puts the keyboard, and where a key that stops acting hands it back: a
+    // place assistive technology can name.
+    Accessible.role: Accessible.Grouping
+    Accessible.name: "Code personnel"
 
     Keys.onPressed: (evenement) => {
         // By the character typed, so that AZERTY's shifted digits and the numeric pad count.
@@ -68,7 +72,7 @@ ColumnLayout {
             color: "transparent"
             border.width: 2
             border.color: ThemeOrvalune.or
-            visible: pave.activeFocus
+            visible: pave.activeFocus && ModeClavier.actif
         }
 
         PointsDuCode {
@@ -101,6 +105,7 @@ ColumnLayout {
                     texte: modelData
                     active: pave.actif
                     onSurAppui: prive.ajouter(modelData)
+                    onFocusPerdu: pave.forceActiveFocus()
                 }
             }
         }
@@ -118,12 +123,14 @@ ColumnLayout {
             libelle: "Effacer le dernier chiffre"
             active: pave.actif && pave.saisie.length > 0
             onSurAppui: prive.effacer()
+            onFocusPerdu: pave.forceActiveFocus()
         }
         Touche {
             objectName: "touche0"
             texte: "0"
             active: pave.actif
             onSurAppui: prive.ajouter("0")
+            onFocusPerdu: pave.forceActiveFocus()
         }
         Touche {
             id: toucheValider
@@ -133,6 +140,7 @@ ColumnLayout {
             principale: true
             active: pave.actif && pave.saisie.length >= pave.longueur
             onSurAppui: pave.surValider()
+            onFocusPerdu: pave.forceActiveFocus()
         }
     }
 }

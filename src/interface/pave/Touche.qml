@@ -8,6 +8,9 @@ import Orvalune.Theme
 AbstractButton {
     id: touche
 
+    // The focus ring: only while the keyboard leads.
+    readonly property bool anneau: activeFocus && ModeClavier.actif
+
     property string texte
     property string icone
     property bool active: true
@@ -15,6 +18,13 @@ AbstractButton {
     property string libelle
 
     signal surAppui()
+    // The key held the focus and stopped acting: Qt Quick then leaves the focus nowhere.
+    signal focusPerdu()
+
+    onActiveFocusChanged: {
+        if (!activeFocus && !enabled)
+            focusPerdu()
+    }
 
     readonly property color couleurLibelle: principale ? ThemeOrvalune.bleuNuit
                                                        : ThemeOrvalune.texteClair
@@ -65,7 +75,7 @@ AbstractButton {
         radius: 14
         color: touche.principale ? ThemeOrvalune.or : ThemeOrvalune.fondChamp
         opacity: touche.active ? 1 : 0.35
-        border.width: touche.visualFocus ? 2 : 0
+        border.width: touche.anneau ? 2 : 0
         border.color: touche.principale ? ThemeOrvalune.cremeTitre : ThemeOrvalune.or
 
         Ripple {
@@ -74,7 +84,7 @@ AbstractButton {
             clipRadius: 14
             pressed: touche.pressed
             anchor: touche
-            active: touche.enabled && (touche.down || touche.visualFocus || touche.hovered)
+            active: touche.enabled && (touche.down || touche.anneau || touche.hovered)
             color: touche.principale ? ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.18)
                                      : ThemeOrvalune.teinte(ThemeOrvalune.texteClair, 0.12)
         }

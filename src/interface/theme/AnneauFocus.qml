@@ -1,7 +1,8 @@
 import QtQuick
+import Orvalune.Theme
 
-// The ring drawn around a control while it holds the focus from the keyboard (not after a tap or
-// a click, where it would only be noise). A child of the control it rings; the outlined button
+// The ring drawn around a control that holds the focus while the keyboard leads (not after a
+// tap or a click, where it would only be noise). A child of the control it rings; the outlined button
 // shows its focus on its own border instead.
 Rectangle {
     // The control's corner radius; the ring follows it a little outside.
@@ -10,7 +11,7 @@ Rectangle {
     anchors.fill: parent
     anchors.margins: -3
     z: 10
-    visible: parent.visualFocus === true
+    visible: parent.activeFocus === true && ModeClavier.actif
     radius: rayon + 3
     color: "transparent"
     border.width: 2

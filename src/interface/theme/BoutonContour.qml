@@ -1,4 +1,5 @@
 import QtQuick
+import Orvalune.Theme
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
@@ -8,6 +9,9 @@ import QtQuick.Layouts
 // pixels high, corner radius 12, a 1-pixel brand gold border at alpha 0x55.
 Button {
     id: bouton
+
+    // The focus ring: only while the keyboard leads.
+    readonly property bool anneau: activeFocus && ModeClavier.actif
 
     property string nomIcone
     property real epaisseurIcone: 2
@@ -69,8 +73,8 @@ Button {
         implicitWidth: 64
         radius: ThemeOrvalune.rayonBouton
         color: "transparent"
-        border.width: bouton.visualFocus ? 2 : 1
-        border.color: bouton.visualFocus ? ThemeOrvalune.or : ThemeOrvalune.bordBoutonContour
+        border.width: bouton.anneau ? 2 : 1
+        border.color: bouton.anneau ? ThemeOrvalune.or : ThemeOrvalune.bordBoutonContour
 
         Ripple {
             width: parent.width
@@ -78,7 +82,7 @@ Button {
             clipRadius: ThemeOrvalune.rayonBouton
             pressed: bouton.pressed
             anchor: bouton
-            active: bouton.enabled && (bouton.down || bouton.visualFocus || bouton.hovered)
+            active: bouton.enabled && (bouton.down || bouton.anneau || bouton.hovered)
             color: ThemeOrvalune.teinte(ThemeOrvalune.orClair, 0.12)
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Orvalune.Theme
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
@@ -8,6 +9,9 @@ import QtQuick.Layouts
 // shows a small progress ring in place of its label.
 Button {
     id: bouton
+
+    // The focus ring: only while the keyboard leads.
+    readonly property bool anneau: activeFocus && ModeClavier.actif
 
     property string nomIcone
     property bool enCours: false
@@ -79,7 +83,7 @@ Button {
         implicitWidth: 64
         radius: ThemeOrvalune.rayonBouton
         color: bouton.enabled ? ThemeOrvalune.or : ThemeOrvalune.teinte(ThemeOrvalune.or, 0.4)
-        border.width: bouton.visualFocus ? 2 : 0
+        border.width: bouton.anneau ? 2 : 0
         border.color: ThemeOrvalune.cremeTitre
 
         Ripple {
@@ -88,7 +92,7 @@ Button {
             clipRadius: ThemeOrvalune.rayonBouton
             pressed: bouton.pressed
             anchor: bouton
-            active: bouton.enabled && (bouton.down || bouton.visualFocus || bouton.hovered)
+            active: bouton.enabled && (bouton.down || bouton.anneau || bouton.hovered)
             color: ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.18)
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Orvalune.Theme
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
@@ -7,6 +8,9 @@ import QtQuick.Layouts
 // Text button: no background, label and icon in brand gold.
 Button {
     id: bouton
+
+    // The focus ring: only while the keyboard leads.
+    readonly property bool anneau: activeFocus && ModeClavier.actif
 
     property string nomIcone
     property color couleur: ThemeOrvalune.or
@@ -54,7 +58,7 @@ Button {
         implicitWidth: 64
         radius: ThemeOrvalune.rayonBouton
         color: "transparent"
-        border.width: bouton.visualFocus ? 2 : 0
+        border.width: bouton.anneau ? 2 : 0
         border.color: ThemeOrvalune.or
 
         Ripple {
@@ -63,7 +67,7 @@ Button {
             clipRadius: ThemeOrvalune.rayonBouton
             pressed: bouton.pressed
             anchor: bouton
-            active: bouton.enabled && (bouton.down || bouton.visualFocus || bouton.hovered)
+            active: bouton.enabled && (bouton.down || bouton.anneau || bouton.hovered)
             color: ThemeOrvalune.teinte(bouton.couleur, 0.12)
         }
     }

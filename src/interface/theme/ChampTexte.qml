@@ -9,11 +9,15 @@ import QtQuick.Templates as T
 T.TextField {
     id: champ
 
+    // The hint, and the field's name for assistive technology. Not the control's own
+    // placeholderText: the control would also give it as its description, read twice.
+    property string indice
+
     implicitWidth: implicitBackgroundWidth + leftInset + rightInset
-                   || Math.max(contentWidth, indice.implicitWidth) + leftPadding + rightPadding
+                   || Math.max(contentWidth, texteIndice.implicitWidth) + leftPadding + rightPadding
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              contentHeight + topPadding + bottomPadding,
-                             indice.implicitHeight + topPadding + bottomPadding)
+                             texteIndice.implicitHeight + topPadding + bottomPadding)
 
     padding: 16
     font.family: ThemeOrvalune.police
@@ -24,18 +28,18 @@ T.TextField {
     selectedTextColor: ThemeOrvalune.bleuNuit
     placeholderTextColor: ThemeOrvalune.texteEstompe
     verticalAlignment: TextInput.AlignVCenter
-    Accessible.name: placeholderText
+    Accessible.name: indice
 
     cursorDelegate: CursorDelegate {}
 
     Text {
-        id: indice
+        id: texteIndice
         objectName: "indiceChamp"
         x: champ.leftPadding
         y: champ.topPadding
         width: champ.width - champ.leftPadding - champ.rightPadding
         height: champ.height - champ.topPadding - champ.bottomPadding
-        text: champ.placeholderText
+        text: champ.indice
         // The hint is read in the ordinary style, whatever the typed text looks like.
         font.family: champ.font.family
         font.pixelSize: champ.font.pixelSize

@@ -63,15 +63,13 @@ ColumnLayout {
         }
     }
 
-    Texte {
+    Titre {
         text: "ORVALUNE"
-        color: ThemeOrvalune.cremeTitre
-        font.family: ThemeOrvalune.police
-        font.pixelSize: 26
-        font.weight: ThemeOrvalune.graisseExtra
-        font.letterSpacing: 4
-        Accessible.role: Accessible.Heading
-        Accessible.name: text
+        etiquette.color: ThemeOrvalune.cremeTitre
+        etiquette.font.family: ThemeOrvalune.police
+        etiquette.font.pixelSize: 26
+        etiquette.font.weight: ThemeOrvalune.graisseExtra
+        etiquette.font.letterSpacing: 4
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 14
     }

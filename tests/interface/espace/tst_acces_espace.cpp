@@ -8,6 +8,7 @@
 // ORVALUNE_ACCES_ACTIF set, the test runs under a real AT-SPI bridge (see CMakeLists.txt) and
 // first waits for accessibility to be active, so the same table is checked as Orca would see it.
 
+#include "acces_quick.h"
 #include "application_orvalune.h"
 #include "client_orvalune.h"
 #include "ouverture.h"
@@ -151,6 +152,7 @@ private Q_SLOTS:
     {
         QQuickStyle::setStyle(u"Material"_s);
         orvalune::ApplicationOrvalune::installerPolices();
+        installerAccesQuick();
         if (qEnvironmentVariableIsSet("ORVALUNE_ACCES_ACTIF")) {
             // The AT-SPI bridge turns on once the accessibility bus has registered.
             QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 20000);
@@ -311,6 +313,24 @@ private Q_SLOTS:
         QCOMPARE(requetesVers("/api/carte"), 2);
     }
 
+    // A refresh is told: the espace reports itself busy until the last answer is in, and only
+    // then.
+    void actualisationOccupee()
+    {
+        Reponse lente = Reponse::json(etat);
+        lente.attenteAvantTete = std::chrono::milliseconds(600);
+        m_serveur->repondre("GET", "/api/etat", lente);
+        QAccessibleInterface *espace = interfaceDe(element(u"espace"_s));
+        QVERIFY(espace);
+        QCOMPARE(espace->role(), QAccessible::Pane);
+        QVERIFY(!espace->state().busy);
+        QVERIFY(presser(element(u"actualiser"_s)));
+        QVERIFY(m_etat->property("chargement").toBool());
+        QVERIFY(espace->state().busy);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_etat->property("chargement").toBool(), 10000);
+        QVERIFY(!espace->state().busy);
+    }
+
     void sortieParAccessibilite()
     {
         QVERIFY(ouvrirDialogue());
@@ -381,6 +401,104 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_etat->property("chargement").toBool());
         QCOMPARE(m_serveur->nombreRequetes(), 6);
         QCOMPARE(requetesVers("/api/deconnexion"), 0);
+    }
+
+    // A long page at a phone's size: the keys walk it, the focus stays on view above the tab
+    // bar, and each row is read with its figures.
+    void pageAuClavier()
+    {
+        m_fenetre->resize(360, 640);
+        QTRY_COMPARE(m_fenetre->height(), 640);
+        QTRY_COMPARE(m_fenetre->activeFocusItem(), element(u"onglet0"_s));
+        const qreal barre = element(u"onglet0"_s)->mapToScene(QPointF(0, 0)).y();
+        const auto enVue = [&] {
+            QQuickItem *focus = m_fenetre->activeFocusItem();
+            const QRectF zone =
+                focus->mapRectToScene(QRectF(0, 0, focus->width(), focus->height()));
+            return zone.top() >= 0 && zone.bottom() <= barre + 1;
+        };
+        QQuickItem *page = element(u"tableauDeBord"_s);
+        for (int i = 0; i < 8 && !page->isAncestorOf(m_fenetre->activeFocusItem()); ++i)
+            pilote().touche(Qt::Key_Tab);
+        QVERIFY(page->isAncestorOf(m_fenetre->activeFocusItem()));
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"capitaux"_s));
+        QCOMPARE(interfaceDe(element(u"capitaux"_s))->text(QAccessible::Name).left(19),
+                 u"Capitaux propres : "_s);
+        pilote().touche(Qt::Key_End);
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"impots"_s));
+        QVERIFY(enVue());
+        QAccessibleInterface *impots = interfaceDe(element(u"impots"_s));
+        QVERIFY(impots->state().focused);
+        QVERIFY(impots->text(QAccessible::Name).startsWith(u"Impôts simulés payés : "_s));
+        pilote().touche(Qt::Key_Up);
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"commissions"_s));
+        QVERIFY(enVue());
+        pilote().touche(Qt::Key_Home);
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"capitaux"_s));
+        QVERIFY(enVue());
+        pilote().touche(Qt::Key_PageDown);
+        QVERIFY(m_fenetre->activeFocusItem() != element(u"capitaux"_s));
+        QVERIFY(enVue());
+
+        // The profile's way out, reached by Tab, is on view; Escape on its dialog leaves the
+        // focus there, on view and ringed.
+        m_etat->setProperty("onglet", 3);
+        QQuickItem *sortie = element(u"seDeconnecter"_s);
+        for (int i = 0; i < 20 && m_fenetre->activeFocusItem() != sortie; ++i)
+            pilote().touche(Qt::Key_Tab);
+        QCOMPARE(m_fenetre->activeFocusItem(), sortie);
+        QVERIFY(enVue());
+        QVERIFY(sortie->property("anneau").toBool());
+        pilote().touche(Qt::Key_Return);
+        QTRY_VERIFY(dialogueOuvert());
+        pilote().touche(Qt::Key_Escape);
+        QTRY_VERIFY(!dialogueOuvert());
+        QTRY_COMPARE(m_fenetre->activeFocusItem(), sortie);
+        QVERIFY(enVue());
+        QVERIFY(sortie->property("anneau").toBool());
+    }
+
+    // The dialog is named and modal, its title a heading, and nothing behind it is read or
+    // offered; all of it comes back once the dialog closes.
+    void dialogueSeul()
+    {
+        QAccessibleInterface *espace = interfaceDe(element(u"espace"_s));
+        QVERIFY(espace);
+        QVERIFY(ouvrirDialogue());
+        QCOMPARE(espace->childCount(), 0);
+        QVERIFY(espace->state().invisible);
+        bool nomme = false;
+        bool titre = false;
+        QStringList noms;
+        parcourir(
+            QAccessible::queryAccessibleInterface(m_fenetre), [&](QAccessibleInterface *acces) {
+                const QString nom = acces->text(QAccessible::Name);
+                nomme = nomme || (acces->role() == QAccessible::Dialog &&
+                                  nom == u"Se déconnecter ?"_s && acces->state().modal);
+                titre = titre ||
+                        (acces->role() == QAccessible::Heading && nom == u"Se déconnecter ?"_s);
+                if (!nom.isEmpty())
+                    noms.append(nom);
+            });
+        // The dialog's role and name come from the control once accessibility is truly on (the
+        // AT-SPI run); offscreen only what the espace sets itself can be read.
+        if (QAccessible::isActive())
+            QVERIFY(nomme);
+        QVERIFY(titre);
+        for (const QString &derriere :
+             {u"Ma session"_s, u"Profil"_s, u"Actualiser"_s, u"Camille"_s, u"ORVALUNE"_s})
+            QVERIFY2(!noms.contains(derriere), qPrintable(noms.join(u" | "_s)));
+        QCOMPARE(noms.count(u"Se déconnecter"_s), 1);
+        QVERIFY(presser(element(u"annulerSortie"_s)));
+        QTRY_VERIFY(!dialogueOuvert());
+        QVERIFY(!espace->state().invisible);
+        QVERIFY(espace->childCount() > 0);
+        noms.clear();
+        parcourir(
+            QAccessible::queryAccessibleInterface(m_fenetre),
+            [&](QAccessibleInterface *acces) { noms.append(acces->text(QAccessible::Name)); });
+        QVERIFY2(noms.contains(u"Ma session"_s) && noms.contains(u"Camille"_s),
+                 qPrintable(noms.join(u" | "_s)));
     }
 };
 

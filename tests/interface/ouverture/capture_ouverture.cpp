@@ -1,5 +1,6 @@
 // Screenshots of every opening screen, at phone (360×740) and laptop (1366×768) sizes: the real
-// application, driven against the loopback test server, its window grabbed as PNG files.
+// application, driven against the loopback test server, its window grabbed as PNG files; the
+// way in by touch, then by keyboard only, to the end of the dashboard.
 //   capture_ouverture <folder>   writes <folder>/telephone/*.png and <folder>/portable/*.png
 
 #include "application_orvalune.h"
@@ -179,6 +180,71 @@ void parcoursMiseAJour(Capture &capture)
     capture.finir();
 }
 
+
+// The same way through with the keyboard only: where the focus ring is drawn at each step.
+void parcoursClavier(Capture &capture)
+{
+    ServeurTest serveur;
+    serveur.repondre("GET", "/api/version",
+                     Reponse::json("{\"version\": \"" +
+                                   QByteArray(orvalune::configuration::versionApplication) +
+                                   "\"}"));
+    serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));
+    serveur.repondre("POST", "/api/acces/espace", Reponse::json(R"({"espace": {"id": "e1",
+        "libelle": "Famille Martin", "type_compte": "familial"},
+        "membres": [{"id": "m1", "prenom": "Claire", "role": "Maman", "admin": true},
+                    {"id": "m2", "prenom": "élodie", "role": "Fille", "a_un_code": false}]})"));
+    serveur.repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 4})"));
+    serveur.repondre("POST", "/api/acces/connexion-membre", Reponse::json(R"({"ok": true})"));
+    serveur.repondre("GET", "/api/etat", Reponse::json(R"({
+        "profil": {"id": "m1", "prenom": "Claire", "age": 41, "devise_affichage": "EUR"},
+        "pouvoirs": {"administrateur": true, "role": "parent"},
+        "bord": {"capitaux": 12500, "capital_depart": 10000, "liquidites": 2500,
+                 "valeur_positions": 10000, "capital_max": 1000000, "frais_payes": 1,
+                 "positions": [{"symbole": "AIR", "nom": "Airvane", "quantite": 10,
+                                "valeur": 6000}]}})"));
+    serveur.repondre("GET", "/api/marche", Reponse::json(R"({"instruments": [
+        {"symbole": "AIR", "nom": "Airvane", "prix": 12.5, "variation": 1.5}]})"));
+    serveur.repondre("GET", "/api/carte", Reponse::json(R"({"carte": {"numero_masque": "**** 4821",
+        "titulaire": "claire", "plafond": 500, "etat": "active"}})"));
+
+    const Pilote pilote = capture.lancer(serveur);
+    exiger(pilote.attendreEcran(u"ecranCodeEspace"_s), "espace code screen");
+    exiger(QTest::qWaitFor([&] {
+               QQuickItem *focus = pilote.fenetre()->activeFocusItem();
+               return focus && focus->objectName() == u"champCode"_s;
+           }),
+           "focus on the field");
+    for (const char lettre : QByteArray("FAM42"))
+        QTest::keyClick(pilote.fenetre(), lettre);
+    pilote.touche(Qt::Key_Tab);
+    pilote.touche(Qt::Key_Tab);
+    capture.prendre(pilote, u"9-clavier-code-espace"_s);
+    pilote.touche(Qt::Key_Return);
+    exiger(pilote.attendreEcran(u"ecranChoixMembre"_s), "member choice screen");
+    capture.prendre(pilote, u"10-clavier-choix-membre"_s);
+    pilote.touche(Qt::Key_Return);
+    exiger(pilote.attendreEcran(u"ecranCodePersonnel"_s), "personal code screen");
+    exiger(QTest::qWaitFor([&] {
+               QQuickItem *points = pilote.element(u"pointsDuCode"_s);
+               return points && points->property("longueur").toInt() == 4;
+           }),
+           "code length");
+    for (const char chiffre : QByteArray("24"))
+        QTest::keyClick(pilote.fenetre(), chiffre);
+    capture.prendre(pilote, u"11-clavier-code-personnel"_s);
+    for (const char chiffre : QByteArray("68"))
+        QTest::keyClick(pilote.fenetre(), chiffre);
+    pilote.touche(Qt::Key_Return);
+    exiger(pilote.attendreEcran(u"espaceConnecte"_s), "connected espace");
+    exiger(pilote.attendreElement(u"capitaux"_s) != nullptr, "dashboard");
+    capture.prendre(pilote, u"12-clavier-espace"_s);
+    for (int i = 0; i < 5; ++i)
+        pilote.touche(Qt::Key_Tab);
+    pilote.touche(Qt::Key_End);
+    capture.prendre(pilote, u"13-clavier-session-fin"_s);
+    capture.finir();
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -193,6 +259,7 @@ int main(int argc, char *argv[])
         Capture capture(dossier + u'/' + nom, taille);
         parcoursOuverture(capture);
         parcoursMiseAJour(capture);
+        parcoursClavier(capture);
     }
     return EXIT_SUCCESS;
 }

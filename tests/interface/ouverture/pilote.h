@@ -50,9 +50,10 @@ public:
     // settles (a busy indicator) is taken as it is after `delai`.
     [[nodiscard]] QImage
     imageStable(std::chrono::milliseconds delai = std::chrono::seconds(3)) const;
+    // Scrolls the item into view when a scrolling frame holds it.
+    void rendreVisible(QQuickItem *element) const;
 
 private:
-    void rendreVisible(QQuickItem *element) const;
 
     QQuickWindow *m_fenetre;
 };

@@ -14,7 +14,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointingDevice>
+#include <QStyleHints>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -43,6 +45,22 @@ const QByteArray espaceOuvert = R"({"espace": {"id": "e1", "libelle": "Famille M
     "type_compte": "familial"}, "membres": [
     {"id": "m1", "prenom": "Camille", "role": "Maman", "admin": true},
     {"id": "m2", "prenom": "élodie", "role": "Fille", "a_un_code": false}]})";
+
+// The member's espace, as the journeys read it.
+const QByteArray etatServi = R"({
+    "profil": {"id": "m1", "prenom": "Camille", "age": 12, "devise_affichage": "EUR"},
+    "pouvoirs": {"administrateur": false, "mineur": true, "role": "enfant"},
+    "bord": {"capitaux": 1234567.5, "capital_depart": 10000, "liquidites": 2500,
+             "valeur_positions": 10000, "capital_max": 1000000, "frais_payes": 1,
+             "impots_payes": 0,
+             "positions": [{"symbole": "AIR", "nom": "Airvane", "quantite": 10, "valeur": 6000},
+                           {"symbole": "BRV", "nom": "Boreval", "quantite": 3, "valeur": 4000}]}})";
+const QByteArray marcheServi = R"({"instruments": [
+    {"symbole": "AIR", "nom": "Airvane", "prix": 12.5, "variation": 1.5},
+    {"symbole": "BRV", "nom": "Boreval", "prix": 1234567.89, "variation": -0.5},
+    {"symbole": "CLM", "nom": "Calmor", "prix": 7, "variation": 0}]})";
+const QByteArray carteServie = R"({"carte": {"numero_masque": "**** 4821", "titulaire": "camille",
+    "plafond": 500, "depense": 120.5, "etat": "active"}})";
 
 // What assistive technology is told about one control.
 struct Attendu
@@ -208,6 +226,68 @@ QString nomFocus(const Pilote &pilote)
     return focus ? focus->objectName() : QString();
 }
 
+// Whether the item holding the focus says so to assistive technology, with a name.
+bool focusAccessible(const Pilote &pilote)
+{
+    QQuickItem *focus = pilote.fenetre()->activeFocusItem();
+    QAccessibleInterface *interface = acces(focus);
+    return interface && interface->state().focused && !nomDe(interface).isEmpty();
+}
+
+bool anneauDe(QQuickItem *element)
+{
+    return element && element->property("anneau").toBool();
+}
+
+// Every visible text under `racine` that holds a digit: the figures a page shows.
+void figuresSous(QQuickItem *racine, QStringList &figures)
+{
+    if (!racine->isVisible())
+        return;
+    if (racine->inherits("QQuickText")) {
+        const QString texte = racine->property("text").toString();
+        if (texte.contains(QRegularExpression(u"[0-9]"_s)))
+            figures.append(texte);
+    }
+    const QList<QQuickItem *> enfants = racine->childItems();
+    for (QQuickItem *enfant : enfants)
+        figuresSous(enfant, figures);
+}
+
+// The names of every element assistive technology reaches under `interface`.
+void nomsSous(QAccessibleInterface *interface, QStringList &noms)
+{
+    for (int i = 0; i < interface->childCount(); ++i) {
+        QAccessibleInterface *enfant = interface->child(i);
+        if (!enfant)
+            continue;
+        if (!enfant->state().invisible)
+            noms.append(nomDe(enfant) + u' ' + enfant->text(QAccessible::Description));
+        nomsSous(enfant, noms);
+    }
+}
+
+// The figures of `figures` that none of `noms` carries.
+QStringList nonLues(const QStringList &figures, const QStringList &noms)
+{
+    QStringList manquantes;
+    const QString tout = noms.join(u'\n');
+    for (const QString &figure : figures) {
+        if (!tout.contains(figure))
+            manquantes.append(figure);
+    }
+    return manquantes;
+}
+
+bool dedans(QQuickItem *element, QQuickItem *conteneur)
+{
+    for (QQuickItem *parent = element; parent; parent = parent->parentItem()) {
+        if (parent == conteneur)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestAcces : public QObject
@@ -226,6 +306,11 @@ private Q_SLOTS:
     void clavierDuDebutALaFin();
     void appuiLongSurLeCadenas();
     void texteDuServeurTelQuel();
+    void anneauSeulementAuClavier();
+    void appuiLongAilleursChoisit();
+    void ecranCodePersonnelSansSouris();
+    void parcours_data();
+    void parcours();
 
 private:
     // Builds the window against the test server, scripted up to the espace code screen.
@@ -336,12 +421,42 @@ void TestAcces::ecranCodeEspace()
     QVERIFY(agir(pilote.element(u"caseSeSouvenir"_s), QAccessibleActionInterface::toggleAction()));
     QTRY_VERIFY(!caseACocher->state().checked);
 
-    // "Continuer" pressed through accessibility sends what the screen holds.
+    // What Qt 6.4 itself offers: a button's Press once from its role and once more from the
+    // screen's Accessible.onPressAction (both run the same press), and no editable-text
+    // interface for a text field. Kept as expected failures, so that a Qt version that does
+    // better is noticed. A heading offers no action and takes no focus.
+    {
+        const QStringList actions =
+            acces(pilote.element(u"boutonContinuer"_s))->actionInterface()->actionNames();
+        QEXPECT_FAIL("", "Qt 6.4 lists Press twice on a button that handles onPressAction",
+                     Continue);
+        QCOMPARE(actions.count(QAccessibleActionInterface::pressAction()), 1);
+        QEXPECT_FAIL("", "Qt 6.4 has no editable-text interface for Qt Quick text fields",
+                     Continue);
+        QVERIFY(acces(pilote.element(u"champCode"_s))->editableTextInterface());
+        QAccessibleInterface *titre = acces(pilote.element(u"titreCoquille"_s));
+        QCOMPARE(titre->role(), QAccessible::Heading);
+        QVERIFY(!titre->state().focusable);
+        QVERIFY(titre->actionInterface()->actionNames().isEmpty());
+        QCOMPARE(acces(pilote.element(u"champCode"_s))->text(QAccessible::Description),
+                 QString());
+    }
+
+    // "Continuer" pressed through accessibility sends what the screen holds; the screens report
+    // themselves busy while the server is asked, and only then.
+    Reponse lente = Reponse::json(espaceOuvert);
+    lente.attenteAvantTete = std::chrono::milliseconds(600);
+    m_serveur->repondre("POST", "/api/acces/espace", lente);
+    QAccessibleInterface *ecrans = acces(pilote.element(u"racine"_s));
+    QVERIFY(ecrans);
+    QVERIFY(!ecrans->state().busy);
     QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
     for (const char lettre : QByteArray("FAM42"))
         QTest::keyClick(pilote.fenetre(), lettre);
     QVERIFY(appuyer(pilote, u"boutonContinuer"_s));
+    QTRY_VERIFY(ecrans->state().busy);
     QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
+    QTRY_VERIFY(!ecrans->state().busy);
     const QJsonObject corps = corpsJson(requetesSur(*m_serveur, "/api/acces/espace").constLast());
     QCOMPARE(corps.value(u"code_espace"_s).toString(), u"FAM42"_s);
     QCOMPARE(corps.value(u"type_compte"_s).toString(), u"individuel"_s);
@@ -584,6 +699,331 @@ void TestAcces::texteDuServeurTelQuel()
     QVERIFY(texte->property("contentWidth").toReal() >=
             mesures.horizontalAdvance(u"<b>gelee</b> <img src=\"x.png\">"_s) - 1);
     QCOMPARE(nomDe(acces(pilote.element(u"bandeau"_s))), phrase);
+}
+
+// The ring follows the last input: none after a pointer, where the focus is after any key; the
+// first Tab after a pointer only shows it.
+void TestAcces::anneauSeulementAuClavier()
+{
+    const Pilote pilote = lancer();
+    QVERIFY(pilote.fenetre());
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+    QVERIFY(pilote.taper(u"champCode"_s, u"FAM42"_s));
+    QVERIFY(pilote.cliquer(u"boutonContinuer"_s));
+    QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
+    QQuickItem *premier = pilote.attendreElement(u"membre0"_s);
+    QTRY_COMPARE(nomFocus(pilote), u"membre0"_s);
+    QVERIFY(focusAccessible(pilote));
+    QVERIFY(!anneauDe(premier));
+
+    pilote.touche(Qt::Key_Tab);
+    QCOMPARE(nomFocus(pilote), u"membre0"_s);
+    QVERIFY(anneauDe(premier));
+    pilote.touche(Qt::Key_Tab);
+    QCOMPARE(nomFocus(pilote), u"membre1"_s);
+    QVERIFY(anneauDe(pilote.element(u"membre1"_s)));
+    QVERIFY(!anneauDe(premier));
+
+    // A click anywhere takes the ring away; the focus stays.
+    const QPointF coin = pilote.element(u"titreCoquille"_s)->mapToScene(QPointF(1, 1));
+    QTest::mouseClick(pilote.fenetre(), Qt::LeftButton, {}, coin.toPoint());
+    QCOMPARE(nomFocus(pilote), u"membre1"_s);
+    QVERIFY(!anneauDe(pilote.element(u"membre1"_s)));
+
+    // Screen titles are headings.
+    QAccessibleInterface *titre = acces(pilote.element(u"titreCoquille"_s));
+    QVERIFY(titre);
+    QCOMPARE(titre->role(), QAccessible::Heading);
+    QCOMPARE(nomDe(titre), u"Qui se connecte ?"_s);
+}
+
+// Held on the row away from the padlock, a press still chooses when lifted.
+void TestAcces::appuiLongAilleursChoisit()
+{
+    const Pilote pilote = jusquAuChoixDuMembre();
+    QVERIFY(pilote.fenetre());
+    QQuickItem *ligne = pilote.element(u"membre1"_s);
+    QObject *infoBulle = ligne->findChild<QObject *>(u"infoBulleSansCode"_s);
+    QPointingDevice *doigt = QTest::createTouchDevice();
+    const QPoint point = ligne->mapToScene(QPointF(30, ligne->height() / 2)).toPoint();
+    QTest::touchEvent(pilote.fenetre(), doigt).press(0, point);
+    // The finger is held that long: the input itself, not a wait for a result.
+    QTest::qWait(qGuiApp->styleHints()->mousePressAndHoldInterval() + 200);
+    QVERIFY(!ligne->property("appuiLong").toBool());
+    QVERIFY(!infoBulle->property("visible").toBool());
+    QTest::touchEvent(pilote.fenetre(), doigt).release(0, point);
+    QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
+    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/type-code-membre").size(), 1);
+    QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/type-code-membre").constFirst())
+                 .value(u"membre_id"_s)
+                 .toString(),
+             u"m2"_s);
+}
+
+// The personal code screen as a screen reader meets it: a named focus on arrival and after a
+// refusal, keys that do nothing say so, a key that stops acting hands the focus back.
+void TestAcces::ecranCodePersonnelSansSouris()
+{
+    m_serveur->repondre("POST", "/api/acces/connexion-membre",
+                        Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
+    const Pilote pilote = jusquAuChoixDuMembre();
+    QVERIFY(pilote.fenetre());
+    QVERIFY(appuyer(pilote, u"membre0"_s));
+    QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
+    QTRY_COMPARE(pilote.element(u"pointsDuCode"_s)->property("longueur").toInt(), 6);
+    QTRY_COMPARE(nomFocus(pilote), u"pave"_s);
+    QVERIFY(focusAccessible(pilote));
+    QCOMPARE(nomDe(acces(pilote.element(u"pave"_s))), u"Code personnel"_s);
+    QCOMPARE(acces(pilote.element(u"titreCoquille"_s))->role(), QAccessible::Heading);
+    // The screen opens at its top: "Retour" is on view.
+    QVERIFY(pilote.element(u"boutonRetour"_s)->mapToScene(QPointF(0, 0)).y() >= 0);
+
+    // The keys that do nothing are inert (enabled false) and say so; they say it no more once
+    // they act.
+    for (const QString &nom : {u"toucheValider"_s, u"toucheEffacer"_s}) {
+        QVERIFY(!pilote.element(nom)->isEnabled());
+        QVERIFY(acces(pilote.element(nom))->state().disabled);
+    }
+    QVERIFY(!acces(pilote.element(u"touche1"_s))->state().disabled);
+
+    // The erase key held the focus and stops acting once the code is empty: the keypad has it.
+    QVERIFY(appuyer(pilote, u"touche1"_s));
+    QTRY_VERIFY(pilote.element(u"toucheEffacer"_s)->isEnabled());
+    QVERIFY(!acces(pilote.element(u"toucheEffacer"_s))->state().disabled);
+    pilote.element(u"toucheEffacer"_s)->forceActiveFocus(Qt::TabFocusReason);
+    pilote.touche(Qt::Key_Space);
+    QTRY_COMPARE(nomFocus(pilote), u"pave"_s);
+
+    for (const QChar chiffre : u"123456"_s)
+        QVERIFY(appuyer(pilote, u"touche"_s + chiffre));
+    QVERIFY(appuyer(pilote, u"toucheValider"_s));
+    QTRY_COMPARE(texteBandeau(pilote), u"Code personnel incorrect."_s);
+    QTRY_COMPARE(nomFocus(pilote), u"pave"_s);
+    QVERIFY(focusAccessible(pilote));
+}
+
+void TestAcces::parcours_data()
+{
+    QTest::addColumn<QSize>("taille");
+    QTest::addColumn<bool>("clavier");
+    for (const QSize taille : {QSize(1100, 720), QSize(360, 640)}) {
+        const QString dimensions = u"%1×%2"_s.arg(taille.width()).arg(taille.height());
+        QTest::addRow("lecteur d’écran %s", qPrintable(dimensions)) << taille << false;
+        QTest::addRow("clavier %s", qPrintable(dimensions)) << taille << true;
+    }
+}
+
+// From start-up to logout, as a screen reader user (accessibility actions, names read from the
+// tree) and as a keyboard user (keys only, names of what takes the focus): every figure of
+// every tab is read, the focus is always on view, named and ringed.
+void TestAcces::parcours()
+{
+    QFETCH(QSize, taille);
+    QFETCH(bool, clavier);
+    m_serveur->repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 4})"));
+    m_serveur->repondre("POST", "/api/acces/connexion-membre", Reponse::json(R"({"ok": true})"));
+    m_serveur->repondre("GET", "/api/etat", Reponse::json(etatServi));
+    m_serveur->repondre("GET", "/api/marche", Reponse::json(marcheServi));
+    m_serveur->repondre("GET", "/api/carte", Reponse::json(carteServie));
+    m_serveur->repondre("POST", "/api/deconnexion",
+                        Reponse::json(R"({"message": "Serveur en maintenance."})", 503));
+    const Pilote pilote = lancer();
+    QVERIFY(pilote.fenetre());
+    QQuickWindow *fenetre = pilote.fenetre();
+    fenetre->resize(taille);
+    QTRY_COMPARE(fenetre->size(), taille);
+
+    // The focus, when the keyboard leads, is on view, ringed where the control draws one.
+    const auto focusEnVue = [&](QQuickItem *limite) {
+        QQuickItem *focus = fenetre->activeFocusItem();
+        if (!focus || !clavier)
+            return true;
+        const QRectF zone = focus->mapRectToScene(QRectF(0, 0, focus->width(), focus->height()));
+        const qreal bas = limite ? limite->mapToScene(QPointF(0, 0)).y() : fenetre->height();
+        return zone.top() >= -1 && zone.bottom() <= bas + 1;
+    };
+    const auto presser = [&](const QString &nom) {
+        if (!clavier)
+            return appuyer(pilote, nom);
+        pilote.touche(Qt::Key_Return);
+        return true;
+    };
+
+    // The espace code.
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+    QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
+    QVERIFY(focusAccessible(pilote));
+    QCOMPARE(acces(pilote.element(u"champCode"_s))->text(QAccessible::Description), QString());
+    for (const char lettre : QByteArray("FAM42"))
+        QTest::keyClick(fenetre, lettre);
+    if (clavier) {
+        pilote.touche(Qt::Key_Tab);
+        QCOMPARE(nomFocus(pilote), u"caseSeSouvenir"_s);
+        QVERIFY(anneauDe(pilote.element(u"caseSeSouvenir"_s)));
+        QVERIFY(focusEnVue(nullptr));
+        pilote.touche(Qt::Key_Tab);
+        QCOMPARE(nomFocus(pilote), u"boutonContinuer"_s);
+        QVERIFY(focusEnVue(nullptr));
+    }
+    QVERIFY(presser(u"boutonContinuer"_s));
+
+    // The member.
+    QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
+    QTRY_COMPARE(nomFocus(pilote), u"membre0"_s);
+    QVERIFY(focusAccessible(pilote));
+    // Keys were the last input (the code was typed): the ring is on.
+    QVERIFY(anneauDe(pilote.element(u"membre0"_s)));
+    QVERIFY(presser(u"membre0"_s));
+
+    // The personal code.
+    QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
+    QTRY_COMPARE(pilote.element(u"pointsDuCode"_s)->property("longueur").toInt(), 4);
+    QTRY_COMPARE(nomFocus(pilote), u"pave"_s);
+    QVERIFY(focusAccessible(pilote));
+    QVERIFY(focusEnVue(nullptr));
+    for (const QChar chiffre : u"2468"_s) {
+        if (clavier)
+            QTest::keyClick(fenetre, chiffre.toLatin1());
+        else
+            QVERIFY(appuyer(pilote, u"touche"_s + chiffre));
+    }
+    QTRY_COMPARE(nomDe(acces(pilote.element(u"pointsDuCode"_s))), u"4 chiffres sur 4 saisis"_s);
+    QVERIFY(presser(u"toucheValider"_s));
+
+    // The espace: every figure of every tab.
+    QVERIFY(pilote.attendreEcran(u"espaceConnecte"_s));
+    QObject *etat = pilote.objet(u"etatEspace"_s);
+    QVERIFY(etat);
+    QTRY_VERIFY_WITH_TIMEOUT(!etat->property("chargement").toBool(), 10000);
+    QTRY_COMPARE(nomFocus(pilote), u"onglet0"_s);
+    QVERIFY(focusAccessible(pilote));
+    QVERIFY(anneauDe(pilote.element(u"onglet0"_s)));
+    QQuickItem *barre = pilote.element(u"onglet0"_s);
+    const QStringList pages = {u"tableauDeBord"_s, u"listeInstruments"_s, u"carte"_s,
+                               u"profil"_s};
+    for (int onglet = 0; onglet < 4; ++onglet) {
+        if (clavier && onglet > 0) {
+            // Tab leaves the page for the tab bar; the arrows choose the tab.
+            for (int i = 0; i < 30 && !nomFocus(pilote).startsWith(u"onglet"_s); ++i)
+                pilote.touche(Qt::Key_Tab);
+            for (int i = 0; i < 4 && etat->property("onglet").toInt() != onglet; ++i)
+                pilote.touche(Qt::Key_Right);
+        } else if (!clavier) {
+            QVERIFY(appuyer(pilote, u"onglet%1"_s.arg(onglet)));
+        }
+        QTRY_COMPARE(etat->property("onglet").toInt(), onglet);
+        QQuickItem *page = pilote.attendreElement(pages[onglet]);
+        QVERIFY(page);
+        QStringList figures;
+        figuresSous(page, figures);
+        QVERIFY2(!figures.isEmpty(), qPrintable(pages[onglet]));
+        QStringList lus;
+        if (clavier) {
+            // Tab enters the page; Down walks it to its end.
+            for (int i = 0; i < 8 && !dedans(fenetre->activeFocusItem(), page); ++i)
+                pilote.touche(Qt::Key_Tab);
+            QVERIFY2(dedans(fenetre->activeFocusItem(), page), qPrintable(nomFocus(pilote)));
+            for (int pas = 0; pas < 40; ++pas) {
+                QQuickItem *focus = fenetre->activeFocusItem();
+                QVERIFY(focusAccessible(pilote));
+                QVERIFY2(focusEnVue(barre), qPrintable(nomDe(acces(focus))));
+                lus.append(nomDe(acces(focus)) + u' ' +
+                           acces(focus)->text(QAccessible::Description));
+                pilote.touche(Qt::Key_Down);
+                if (fenetre->activeFocusItem() == focus)
+                    break;
+            }
+            // Home and End reach both ends, Page Down and Page Up move by a screen.
+            pilote.touche(Qt::Key_Home);
+            QVERIFY(focusEnVue(barre));
+            lus.append(nomDe(acces(fenetre->activeFocusItem())));
+            pilote.touche(Qt::Key_End);
+            QVERIFY(focusEnVue(barre));
+            lus.append(nomDe(acces(fenetre->activeFocusItem())));
+            pilote.touche(Qt::Key_PageUp);
+            QVERIFY(focusEnVue(barre));
+            pilote.touche(Qt::Key_PageDown);
+            QVERIFY(focusEnVue(barre));
+        } else {
+            nomsSous(acces(page) ? acces(page) : QAccessible::queryAccessibleInterface(fenetre),
+                     lus);
+        }
+        const QStringList manquantes = nonLues(figures, lus);
+        QVERIFY2(manquantes.isEmpty(),
+                 qPrintable(pages[onglet] + u": "_s + manquantes.join(u" | "_s) + u"\nread: "_s +
+                            lus.join(u" | "_s)));
+    }
+
+    // Logout, cancelled once, then confirmed.
+    QQuickItem *sortie = pilote.attendreElement(u"seDeconnecter"_s);
+    if (clavier) {
+        sortie->forceActiveFocus();
+        pilote.touche(Qt::Key_End);
+        QCOMPARE(nomFocus(pilote), u"seDeconnecter"_s);
+        QVERIFY(focusEnVue(barre));
+    }
+    QVERIFY(presser(u"seDeconnecter"_s));
+    QObject *dialogue = pilote.objet(u"confirmationSortie"_s);
+    QTRY_VERIFY(dialogue->property("opened").toBool());
+    QTRY_COMPARE(nomFocus(pilote), u"annulerSortie"_s);
+    QVERIFY(anneauDe(pilote.element(u"annulerSortie"_s)));
+    {
+        // Named, and alone: the controls behind it are not offered.
+        QAccessibleInterface *racine = QAccessible::queryAccessibleInterface(fenetre);
+        QList<QAccessibleInterface *> elements;
+        parcourir(racine, elements);
+        bool nomme = false;
+        for (QAccessibleInterface *element : std::as_const(elements)) {
+            if (element->role() == QAccessible::Dialog)
+                nomme = nomme || nomDe(element) == u"Se déconnecter ?"_s;
+            QVERIFY2(element->role() != QAccessible::PageTab, qPrintable(nomDe(element)));
+            QVERIFY2(element->object()->objectName() != u"seDeconnecter"_s &&
+                         element->object()->objectName() != u"actualiser"_s,
+                     qPrintable(nomDe(element)));
+        }
+        QVERIFY(nomme);
+    }
+    if (clavier) {
+        pilote.touche(Qt::Key_Escape);
+        QTRY_VERIFY(!dialogue->property("visible").toBool());
+        QTRY_COMPARE(nomFocus(pilote), u"seDeconnecter"_s);
+        QVERIFY(anneauDe(sortie));
+        QVERIFY(focusEnVue(barre));
+        pilote.touche(Qt::Key_Return);
+        QTRY_VERIFY(dialogue->property("opened").toBool());
+        QTRY_COMPARE(nomFocus(pilote), u"annulerSortie"_s);
+        QVERIFY(anneauDe(pilote.element(u"annulerSortie"_s)));
+        pilote.touche(Qt::Key_Tab);
+        QCOMPARE(nomFocus(pilote), u"confirmerSortie"_s);
+        pilote.touche(Qt::Key_Return);
+    } else {
+        QVERIFY(appuyer(pilote, u"annulerSortie"_s));
+        QTRY_VERIFY(!dialogue->property("visible").toBool());
+        QVERIFY(appuyer(pilote, u"seDeconnecter"_s));
+        QTRY_VERIFY(dialogue->property("opened").toBool());
+        QVERIFY(appuyer(pilote, u"confirmerSortie"_s));
+    }
+
+    // Back to the espace code, the warning announced and covering no control.
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
+    QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
+    QVERIFY(focusAccessible(pilote));
+    QQuickItem *alerte = pilote.attendreElement(u"alerteAnnonce"_s);
+    QVERIFY(alerte);
+    QCOMPARE(acces(alerte)->role(), QAccessible::AlertMessage);
+    QVERIFY(nomDe(acces(alerte)).startsWith(u"La session n’a pas pu être fermée"_s));
+    const qreal hautAnnonce = alerte->mapToScene(QPointF(0, 0)).y() - 16;
+    for (const QString &nom : {u"boutonContinuer"_s, u"caseSeSouvenir"_s, u"champCode"_s}) {
+        QQuickItem *controle = pilote.element(nom);
+        pilote.rendreVisible(controle);
+        const QRectF zone =
+            controle->mapRectToScene(QRectF(0, 0, controle->width(), controle->height()));
+        QVERIFY2(zone.bottom() <= hautAnnonce + 1,
+                 qPrintable(u"%1 down to %2, snack bar from %3"_s.arg(nom)
+                                .arg(zone.bottom())
+                                .arg(hautAnnonce)));
+    }
+    QCOMPARE(requetesSur(*m_serveur, "/api/deconnexion").size(), 1);
 }
 
 QTEST_MAIN(TestAcces)

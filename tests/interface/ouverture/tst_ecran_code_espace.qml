@@ -49,7 +49,7 @@ TestCase {
         verify(!element(ecran, "boutonRetour").visible)
         verify(element(ecran, "avisSimulateur").visible)
         const champ = element(ecran, "champCode")
-        compare(champ.placeholderText, "code de l’espace")
+        compare(champ.indice, "code de l’espace")
         // The hint sits where the code will be typed: across the field, centred.
         const indice = element(champ, "indiceChamp")
         compare(indice.text, "code de l’espace")
@@ -141,6 +141,8 @@ TestCase {
         const champ = element(ecran, "champCode")
         champ.forceActiveFocus()
         champ.text = "ABC"
+        // The keyboard leads from here: the first Tab after a pointer would only show the ring.
+        keyClick(Qt.Key_Shift)
         keyClick(Qt.Key_Tab)
         verify(element(ecran, "caseSeSouvenir").activeFocus)
         keyClick(Qt.Key_Space)

@@ -149,6 +149,8 @@ TestCase {
         const cadre = element(ecran, "defilementMiseAJour")
         tryVerify(() => cadre.contentHeight > cadre.height + 100)
         const atteints = []
+        // The keyboard leads from here: the first Tab after a pointer would only show the ring.
+        keyClick(Qt.Key_Shift)
         for (let i = 0; i <= donnees.boutons.length; ++i) {
             if (i > 0)
                 keyClick(Qt.Key_Tab)

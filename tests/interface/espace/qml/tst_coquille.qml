@@ -114,6 +114,8 @@ TestCase {
         barriere(espace)
         compare(Banc.nombreRequetes(), requetes + 3)
         compare(findChild(espace, "actualiser").Accessible.name, "Actualiser")
+        // F5 and Ctrl+R work, and the tooltip says what the button does.
+        compare(findChild(espace, "actualiser").ToolTip.text, "Actualiser")
     }
 
     // A server's sentence is text, never markup: a tag shows as typed, and the banner keeps one

@@ -82,6 +82,53 @@ Item {
             }
         }
 
+        // The list is one stop of the keyboard: the arrows, Page Down and Up, Home and End move
+        // its current row, which holds the focus and is read with its figures.
+        function test_clavier() {
+            var onglet = ouvrir(Donnees.marche)
+            var liste = findChild(onglet, "listeInstruments")
+            verify(liste.activeFocusOnTab)
+            verify(!liste.itemAtIndex(1).activeFocusOnTab)
+            liste.forceActiveFocus()
+            compare(liste.currentIndex, 0)
+            verify(liste.itemAtIndex(0).activeFocus)
+            keyClick(Qt.Key_Down)
+            compare(liste.currentIndex, 1)
+            verify(liste.itemAtIndex(1).activeFocus)
+            compare(liste.itemAtIndex(1).Accessible.name, "Lumen, LUM, 58.20, -1.23 %")
+            keyClick(Qt.Key_End)
+            compare(liste.currentIndex, 3)
+            keyClick(Qt.Key_Home)
+            compare(liste.currentIndex, 0)
+            keyClick(Qt.Key_PageDown)
+            verify(liste.currentIndex > 0)
+            verify(liste.currentItem.activeFocus)
+        }
+
+        // At the narrowest window a price keeps every digit: the name gives way first, and a
+        // price wider than the card wraps inside it.
+        function test_prixJamaisCoupe() {
+            Banc.repondre("/api/marche", Donnees.texte({ instruments: [
+                { symbole: "LONG", nom: "Un instrument au nom bien trop long pour une ligne",
+                  prix: 1234567.89, variation: 1 },
+                { symbole: "ENORME", nom: "Enorme", prix: 123456789012345678, variation: 0 }] }))
+            var espace = createTemporaryObject(composantEspace, scene,
+                                               { ouverture: Banc.ouverture(), width: 320 })
+            tryCompare(espace.etat, "chargement", false, 10000)
+            mouseClick(findChild(espace, "onglet1"))
+            var liste = findChild(espace, "listeInstruments")
+            for (var i = 0; i < 2; ++i) {
+                var ligne = liste.itemAtIndex(i)
+                var prix = findChild(ligne, "prix")
+                waitForRendering(prix)
+                verify(!prix.truncated, prix.text)
+                verify(prix.contentWidth <= ligne.width, prix.text)
+                verify(ligne.Accessible.name.indexOf(prix.text) >= 0)
+            }
+            verify(findChild(liste.itemAtIndex(0), "nom").truncated)
+            verify(findChild(liste.itemAtIndex(1), "prix").lineCount >= 1)
+        }
+
         function test_marcheVide_data() {
             return [
                 { tag: "liste vide", marche: { instruments: [] } },
