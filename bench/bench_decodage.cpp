@@ -83,9 +83,9 @@ QByteArray entrepotMaximal()
     QList<Temoin> temoins;
     for (int i = 0; i < temoinsMaxParHote; ++i) {
         const QString nom = QStringLiteral("c%1").arg(i);
-        temoins.append(Temoin{nom, QString(octetsMaxParTemoin - nom.size(), u'"'),
-                              instantMaximal(), QString(octetsMaxAttribut, u'\\'),
-                              QString(octetsMaxAttribut, u'\\'), true});
+        temoins.append(Temoin{nom, QString(octetsMaxParTemoin - nom.size(), u'"'), instantMaximal(),
+                              QString(octetsMaxAttribut, u'\\'), QString(octetsMaxAttribut, u'\\'),
+                              true});
     }
     const QString controles(octetsMaxTexteReprise, QChar(0x01));
     return *ecrireContenuEntrepot(temoins,
@@ -148,18 +148,24 @@ void banc(const std::string &forme, qsizetype n)
         // The tree is kept until the next call: freeing it is not part of the decoding, as it is
         // not part of the bare parse's figure.
         auto garde = std::make_shared<ResultatDecodage>();
-        comparer(forme.c_str(), n, octets, [garde](const QByteArray &o) {
-            *garde = decoderJson(o);
-            return garde->valeur.has_value();
-        }, [garde] { *garde = ResultatDecodage(); });
+        comparer(
+            forme.c_str(), n, octets,
+            [garde](const QByteArray &o) {
+                *garde = decoderJson(o);
+                return garde->valeur.has_value();
+            },
+            [garde] { *garde = ResultatDecodage(); });
     } else if (forme == "entrepot" || forme == "entrepotmax") {
         const QByteArray octets = forme == "entrepot" ? entrepot(n) : entrepotMaximal();
         const Instant t0 = Instant{sys_days{2030y / January / 1}};
         auto garde = std::make_shared<ContenuEntrepot>();
-        comparer(forme.c_str(), n, octets, [t0, garde](const QByteArray &o) {
-            *garde = lireContenuEntrepot(o, t0);
-            return garde->issue == ContenuEntrepot::Issue::objet;
-        }, [garde] { *garde = ContenuEntrepot(); });
+        comparer(
+            forme.c_str(), n, octets,
+            [t0, garde](const QByteArray &o) {
+                *garde = lireContenuEntrepot(o, t0);
+                return garde->issue == ContenuEntrepot::Issue::objet;
+            },
+            [garde] { *garde = ContenuEntrepot(); });
     }
 }
 

@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *donnees, std::size_t t
     // (decimals stay decimals, integers integers, every bit kept).
     EXIGER(identiques(*resultat.valeur, *resultat.valeur));
     const std::string texte = resultat.valeur->dump();
-    const ResultatDecodage relu = decoderJson(QByteArrayView(texte.data(), qsizetype(texte.size())));
+    const ResultatDecodage relu =
+        decoderJson(QByteArrayView(texte.data(), qsizetype(texte.size())));
     EXIGER(relu.valeur.has_value());
     EXIGER(identiques(*resultat.valeur, *relu.valeur));
     // A requested stop makes the decoding fail, never give a partial tree.

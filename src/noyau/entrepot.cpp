@@ -93,11 +93,11 @@ bool estProvisoire(const QString &nom)
     if (!nom.startsWith(prefixe))
         return false;
     const QStringView suffixe = QStringView(nom).sliced(prefixe.size());
-    return suffixe.size() >= 6 && suffixe.size() <= 16
-           && std::all_of(suffixe.begin(), suffixe.end(), [](QChar c) {
-                  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')
-                         || (c >= u'0' && c <= u'9');
-              });
+    return suffixe.size() >= 6 && suffixe.size() <= 16 &&
+           std::all_of(suffixe.begin(), suffixe.end(), [](QChar c) {
+               return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                      (c >= u'0' && c <= u'9');
+           });
 }
 
 enum class Presence { absent, illisible, lu };
@@ -342,7 +342,7 @@ Reprise Reprise::depuisJson(const Json &objet)
 {
     const auto lire = [&objet](const char *cle) { return texteReprise(texte(champ(objet, cle))); };
     return Reprise{
-        lire("type_compte"),       lire("libelle_espace"),        lire("dernier_membre_id"),
+        lire("type_compte"),           lire("libelle_espace"), lire("dernier_membre_id"),
         lire("dernier_membre_prenom"), lire("reference_vue"),
     };
 }

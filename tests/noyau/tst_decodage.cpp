@@ -38,8 +38,8 @@ void TstDecodage::arbre_data()
 
     QTest::addRow("objet") << QByteArray(R"({"b": 1, "a": [true, null, "x"]})")
                            << QByteArray(R"({"a":[true,null,"x"],"b":1})");
-    QTest::addRow("cle en double: la derniere") << QByteArray(R"({"a": {"x": 1}, "a": 2})")
-                                                << QByteArray(R"({"a":2})");
+    QTest::addRow("cle en double: la derniere")
+        << QByteArray(R"({"a": {"x": 1}, "a": 2})") << QByteArray(R"({"a":2})");
     QTest::addRow("entiers et decimaux gardes a part")
         << QByteArray(R"([1, -1, 1.0, -0.0, 18446744073709551615])")
         << QByteArray(R"({"donnees":[1,-1,1.0,-0.0,18446744073709551615]})");
@@ -95,10 +95,10 @@ void TstDecodage::identiques_data()
     QTest::addColumn<bool>("egaux");
 
     QTest::addRow("1 et 1.0") << QByteArray("1") << QByteArray("1.0") << false;
-    QTest::addRow("2^53 et 2^53+1") << QByteArray("9007199254740992")
-                                    << QByteArray("9007199254740993") << false;
-    QTest::addRow("2^53 et 2^53.0") << QByteArray("9007199254740992")
-                                    << QByteArray("9007199254740992.0") << false;
+    QTest::addRow("2^53 et 2^53+1")
+        << QByteArray("9007199254740992") << QByteArray("9007199254740993") << false;
+    QTest::addRow("2^53 et 2^53.0")
+        << QByteArray("9007199254740992") << QByteArray("9007199254740992.0") << false;
     QTest::addRow("0.0 et -0.0") << QByteArray("0.0") << QByteArray("-0.0") << false;
     QTest::addRow("-1 et -1") << QByteArray("-1") << QByteArray("-1") << true;
     // "-0" is kept signed and "0" unsigned; both are written "0".
@@ -108,15 +108,15 @@ void TstDecodage::identiques_data()
     QTest::addRow("1.0 et 1.00") << QByteArray("1.0") << QByteArray("1.00") << true;
     QTest::addRow("texte et nombre") << QByteArray(R"("1")") << QByteArray("1") << false;
     QTest::addRow("null et objet vide") << QByteArray("null") << QByteArray("{}") << false;
-    QTest::addRow("autre ordre des cles") << QByteArray(R"({"a": 1, "b": [1.5, {"c": null}]})")
-                                          << QByteArray(R"({"b": [1.5, {"c": null}], "a": 1})")
-                                          << true;
+    QTest::addRow("autre ordre des cles")
+        << QByteArray(R"({"a": 1, "b": [1.5, {"c": null}]})")
+        << QByteArray(R"({"b": [1.5, {"c": null}], "a": 1})") << true;
     QTest::addRow("autre cle") << QByteArray(R"({"a": 1})") << QByteArray(R"({"b": 1})") << false;
     QTest::addRow("liste plus longue") << QByteArray("[1]") << QByteArray("[1, 2]") << false;
     QTest::addRow("liste dans un autre ordre")
         << QByteArray("[1, 2]") << QByteArray("[2, 1]") << false;
-    QTest::addRow("difference profonde") << imbrique(200).replace("[]", "[1]")
-                                         << imbrique(200).replace("[]", "[1.0]") << false;
+    QTest::addRow("difference profonde")
+        << imbrique(200).replace("[]", "[1]") << imbrique(200).replace("[]", "[1.0]") << false;
     QTest::addRow("egalite profonde") << imbrique(250) << imbrique(250) << true;
 }
 

@@ -425,10 +425,10 @@ void TstEntrepot::charger_data()
                entreeAvec("long", "a", "orvalune.example", c1024 + 'p') + ',' +
                entreeAvec("loin", "a", QByteArray(1025, 'd'), "/") + ',' +
                entreeAvec("tab", "a\\tb", "orvalune.example", c1024) + "]}"
-        << QList{deja, Temoin{QStringLiteral("tab"), QStringLiteral("a\tb"),
-                              *lireIso8601(QStringLiteral("2099-01-01T00:00:00Z")),
-                              QStringLiteral("orvalune.example"), QString::fromLatin1(c1024),
-                              false}}
+        << QList{deja,
+                 Temoin{QStringLiteral("tab"), QStringLiteral("a\tb"),
+                        *lireIso8601(QStringLiteral("2099-01-01T00:00:00Z")),
+                        QStringLiteral("orvalune.example"), QString::fromLatin1(c1024), false}}
         << avant;
     {
         const QByteArray long4096(4096, 'l');

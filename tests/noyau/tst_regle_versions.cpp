@@ -555,11 +555,12 @@ void TstRegleVersions::textesDuServeurBornes()
     Json reponse = Json::object();
     reponse["version"] = mot;
     reponse["reference"] = mot;
-    reponse["mise_a_jour"] = {{"nature", "securite"},
-                              {"message", mot},
-                              {"motif", lignes},
-                              {"refus", Json::array({mot, "court"})},
-                              {"ou_telecharger", {{"android", adresse}, {"web", "https://w.example"}}}};
+    reponse["mise_a_jour"] = {
+        {"nature", "securite"},
+        {"message", mot},
+        {"motif", lignes},
+        {"refus", Json::array({mot, "court"})},
+        {"ou_telecharger", {{"android", adresse}, {"web", "https://w.example"}}}};
     const QString points(QChar(0x2026));
     const QString motBorne = QString(999, u'x') + points;
 

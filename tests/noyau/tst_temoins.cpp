@@ -504,12 +504,10 @@ void TstTemoins::ranger_data()
              {"UTF-8 tronque dans le nom", QByteArray("s\xc3=x; Max-Age=60")},
              {"surrogat encode", QByteArray("sid=\xed\xa0\x80; Max-Age=60")},
          }) {
-        QTest::addRow("%s refuse", nom)
-            << adresse << hote << QList{ancien} << QList<QByteArray>{octets} << QList{ancien}
-            << false;
+        QTest::addRow("%s refuse", nom) << adresse << hote << QList{ancien}
+                                        << QList<QByteArray>{octets} << QList{ancien} << false;
     }
-    QTest::addRow("HTAB admis") << adresse << hote << vide
-                                << valeurs({"sid=a\tb; Max-Age=3600"})
+    QTest::addRow("HTAB admis") << adresse << hote << vide << valeurs({"sid=a\tb; Max-Age=3600"})
                                 << QList{sid("a\tb", t0 + 1h)} << true;
     QTest::addRow("UTF-8 valide et '=' admis")
         << adresse << hote << vide << valeurs({"sid=é=😀; Max-Age=3600"})
@@ -517,8 +515,7 @@ void TstTemoins::ranger_data()
     // RFC 6265bis: a Domain or Path attribute over 1,024 bytes is ignored, not the cookie.
     const QByteArray chemin1024 = '/' + QByteArray(1023, 'p');
     QTest::addRow("chemin de 1024 octets garde")
-        << adresse << hote << vide
-        << QList<QByteArray>{"sid=a; Max-Age=3600; Path=" + chemin1024}
+        << adresse << hote << vide << QList<QByteArray>{"sid=a; Max-Age=3600; Path=" + chemin1024}
         << QList{temoin("sid", "a", t0 + 1h, "orvalune.example", chemin1024.constData())} << true;
     QTest::addRow("chemin de 1025 octets ignore")
         << adresse << hote << vide

@@ -30,7 +30,8 @@ QString lignes(int nombre)
 // "e" and a combining acute accent; a family of four (ZWJ sequence); a flag (two regional
 // indicators).
 const QString eAigu = QStringLiteral("e\u0301");
-const QString famille = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+const QString famille =
+    QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
 const QString drapeau = QStringLiteral("\U0001F1EB\U0001F1F7");
 
 } // namespace
@@ -78,9 +79,8 @@ void TestTexteServeur::borne_data()
 
     QTest::addRow("20 lignes") << lignes(20) << lignes(20);
     QTest::addRow("21 lignes") << lignes(21) << lignes(20) + points;
-    QTest::addRow("21 lignes CR LF")
-        << lignes(21).replace(u'\n', QStringLiteral("\r\n"))
-        << lignes(20).replace(u'\n', QStringLiteral("\r\n")) + points;
+    QTest::addRow("21 lignes CR LF") << lignes(21).replace(u'\n', QStringLiteral("\r\n"))
+                                     << lignes(20).replace(u'\n', QStringLiteral("\r\n")) + points;
     QTest::addRow("21 lignes séparées par U+2028")
         << lignes(21).replace(u'\n', QChar(0x2028))
         << lignes(20).replace(u'\n', QChar(0x2028)) + points;

@@ -289,10 +289,10 @@ private Q_SLOTS:
             << QByteArray("gzip") << compresser(texte, true) << illisible << QByteArray();
         QTest::addRow("gzip sans la fin de l’enveloppe")
             << QByteArray("gzip") << gzip.chopped(4) << illisible << QByteArray();
-        QTest::addRow("gzip suivi d’octets") << QByteArray("gzip") << gzip + "xx" << illisible
-                                             << QByteArray();
-        QTest::addRow("gzip vide") << QByteArray("gzip") << QByteArray() << QString()
-                                   << QByteArray("{}");
+        QTest::addRow("gzip suivi d’octets")
+            << QByteArray("gzip") << gzip + "xx" << illisible << QByteArray();
+        QTest::addRow("gzip vide")
+            << QByteArray("gzip") << QByteArray() << QString() << QByteArray("{}");
         // qCompress gives a zlib stream behind a 4-byte length: "deflate" in HTTP.
         QTest::addRow("deflate entier")
             << QByteArray("deflate") << qCompress(texte).mid(4) << QString() << texte;
@@ -300,8 +300,7 @@ private Q_SLOTS:
             << QByteArray("deflate") << qCompress(texte).mid(4).chopped(3) << illisible
             << QByteArray();
         QTest::addRow("codage jamais demandé")
-            << QByteArray("br") << QByteArray("\x0b\x02\x80{}\x03", 6) << illisible
-            << QByteArray();
+            << QByteArray("br") << QByteArray("\x0b\x02\x80{}\x03", 6) << illisible << QByteArray();
     }
 
     // A compressed body is a value only when its stream ended as its format says it must.

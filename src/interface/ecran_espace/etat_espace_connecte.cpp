@@ -230,7 +230,7 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
 }
 
 EtatEspaceConnecte::LectureEtat EtatEspaceConnecte::lireEtat(const Json *ancien,
-                                                              const Json *nouveau)
+                                                             const Json *nouveau)
 {
     LectureEtat lecture;
     // Strict: 1 and 1.0 are shown differently, so they are different answers.

@@ -482,8 +482,7 @@ void TstEspaceConnecte::identiqueAuSensStrict_data()
     };
     // Written differently by the readers' text form, so shown differently.
     QTest::addRow("1 et 1.0") << etat("1") << etat("1.0") << true;
-    QTest::addRow("2^53 et 2^53+1") << etat("9007199254740992") << etat("9007199254740993")
-                                    << true;
+    QTest::addRow("2^53 et 2^53+1") << etat("9007199254740992") << etat("9007199254740993") << true;
     QTest::addRow("0.0 et -0.0") << etat("0.0") << etat("-0.0") << true;
     QTest::addRow("entier et texte") << etat("1") << etat(R"("1")") << true;
     QTest::addRow("meme valeur ecrite autrement") << etat("1.0") << etat("1.00") << false;

@@ -180,7 +180,6 @@ void parcoursMiseAJour(Capture &capture)
     capture.finir();
 }
 
-
 // The same way through with the keyboard only: where the focus ring is drawn at each step.
 void parcoursClavier(Capture &capture)
 {

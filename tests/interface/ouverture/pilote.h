@@ -54,7 +54,6 @@ public:
     void rendreVisible(QQuickItem *element) const;
 
 private:
-
     QQuickWindow *m_fenetre;
 };
 

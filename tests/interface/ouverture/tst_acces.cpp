@@ -14,11 +14,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointingDevice>
-#include <QStyleHints>
 #include <QQuickItem>
-#include <QRegularExpression>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
@@ -438,8 +438,7 @@ void TestAcces::ecranCodeEspace()
         QCOMPARE(titre->role(), QAccessible::Heading);
         QVERIFY(!titre->state().focusable);
         QVERIFY(titre->actionInterface()->actionNames().isEmpty());
-        QCOMPARE(acces(pilote.element(u"champCode"_s))->text(QAccessible::Description),
-                 QString());
+        QCOMPARE(acces(pilote.element(u"champCode"_s))->text(QAccessible::Description), QString());
     }
 
     // "Continuer" pressed through accessibility sends what the screen holds; the screens report
@@ -899,8 +898,7 @@ void TestAcces::parcours()
     QVERIFY(focusAccessible(pilote));
     QVERIFY(anneauDe(pilote.element(u"onglet0"_s)));
     QQuickItem *barre = pilote.element(u"onglet0"_s);
-    const QStringList pages = {u"tableauDeBord"_s, u"listeInstruments"_s, u"carte"_s,
-                               u"profil"_s};
+    const QStringList pages = {u"tableauDeBord"_s, u"listeInstruments"_s, u"carte"_s, u"profil"_s};
     for (int onglet = 0; onglet < 4; ++onglet) {
         if (clavier && onglet > 0) {
             // Tab leaves the page for the tab bar; the arrows choose the tab.
