@@ -26,54 +26,54 @@ using namespace std::chrono;
 
 namespace {
 
-// N empty objects in a list: the shape the callback parser paid for quadratically.
-QByteArray objets(qsizetype n)
+// `debut`, then N elements written by `element` and separated by commas, then `fin`.
+QByteArray suite(QByteArrayView debut, qsizetype n, qsizetype octetsParElement,
+                 const std::function<void(QByteArray &, qsizetype)> &element, QByteArrayView fin)
 {
     QByteArray texte;
-    texte.reserve(n * 3 + 2);
-    texte.append('[');
+    texte.reserve(debut.size() + n * (octetsParElement + 1) + fin.size());
+    texte.append(debut);
     for (qsizetype i = 0; i < n; ++i) {
         if (i > 0)
             texte.append(',');
-        texte.append("{}");
+        element(texte, i);
     }
-    texte.append(']');
+    texte.append(fin);
     return texte;
+}
+
+// N empty objects in a list: the shape the callback parser paid for quadratically.
+QByteArray objets(qsizetype n)
+{
+    return suite(
+        "[", n, 2, [](QByteArray &texte, qsizetype) { texte.append("{}"); }, "]");
 }
 
 // One object of N distinct keys: quadratic for objects that find keys by a linear search.
 QByteArray cles(qsizetype n)
 {
-    QByteArray texte;
-    texte.reserve(n * 12 + 2);
-    texte.append('{');
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0)
-            texte.append(',');
-        texte.append('"').append(QByteArray::number(i)).append("\":0");
-    }
-    texte.append('}');
-    return texte;
+    return suite(
+        "{", n, 11,
+        [](QByteArray &texte, qsizetype i) {
+            texte.append('"').append(QByteArray::number(i)).append("\":0");
+        },
+        "}");
 }
 
 // A valid store file of N live cookies of about 230 bytes each.
 QByteArray entrepot(qsizetype n)
 {
-    QByteArray texte;
-    texte.reserve(n * 240 + 200);
-    texte.append("{\"temoins\":[");
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0)
-            texte.append(',');
-        texte.append("{\"nom\":\"t").append(QByteArray::number(i));
-        texte.append("\",\"valeur\":\"").append(QByteArray(120, 'v'));
-        texte.append("\",\"expire_le\":\"2099-01-01T00:00:00.000Z\",\"domaine\":\"exemple.fr\","
-                     "\"chemin\":\"/\",\"securise\":true}");
-    }
-    texte.append("],\"reprise\":{\"type_compte\":\"familial\",\"libelle_espace\":\"Maison\","
-                 "\"dernier_membre_id\":\"m1\",\"dernier_membre_prenom\":\"Lou\","
-                 "\"reference_vue\":null}}");
-    return texte;
+    return suite(
+        "{\"temoins\":[", n, 240,
+        [](QByteArray &texte, qsizetype i) {
+            texte.append("{\"nom\":\"t").append(QByteArray::number(i));
+            texte.append("\",\"valeur\":\"").append(QByteArray(120, 'v'));
+            texte.append("\",\"expire_le\":\"2099-01-01T00:00:00.000Z\",\"domaine\":\"exemple.fr\","
+                         "\"chemin\":\"/\",\"securise\":true}");
+        },
+        "],\"reprise\":{\"type_compte\":\"familial\",\"libelle_espace\":\"Maison\","
+        "\"dernier_membre_id\":\"m1\",\"dernier_membre_prenom\":\"Lou\","
+        "\"reference_vue\":null}}");
 }
 
 // The largest store file the client writes: every cookie and resume text at its bound, in the

@@ -112,10 +112,10 @@ int ecrireSansFin(const QString &dossier)
         entrepot.reprise().libelleEspace = QString::number(etat) + u'-' + libelle;
         entrepot.ranger(adresse, valeurs, hote);
         QCoro::waitFor(entrepot.enregistrer());
-        if (etat == 1) {
-            std::fputs("pret\n", stdout);
-            std::fflush(stdout);
-        }
+        // Each save told as it ends, so that the test kills the writer while the next one is
+        // under way.
+        std::fputs("enregistre\n", stdout);
+        std::fflush(stdout);
     }
 }
 
@@ -996,10 +996,14 @@ void TstEntrepot::ecritureInterrompueJamaisDechiree()
         ecrivain.start(QCoreApplication::applicationFilePath(),
                        {QStringLiteral("--ecrire-sans-fin"), dossier});
         QVERIFY(ecrivain.waitForStarted());
-        while (!ecrivain.canReadLine())
-            QVERIFY(ecrivain.waitForReadyRead(60'000));
-        QCOMPARE(ecrivain.readLine(), QByteArray("pret\n"));
-        QTest::qWait(QRandomGenerator::global()->bounded(50, 400));
+        // Killed after a different number of saves each round, so at a different point of the
+        // save that follows.
+        const int enregistrements = 1 + QRandomGenerator::global()->bounded(8);
+        for (int fin = 0; fin < enregistrements; ++fin) {
+            while (!ecrivain.canReadLine())
+                QVERIFY(ecrivain.waitForReadyRead(60'000));
+            QCOMPARE(ecrivain.readLine(), QByteArray("enregistre\n"));
+        }
         ecrivain.kill();
         QVERIFY(ecrivain.waitForFinished());
 

@@ -60,6 +60,7 @@ AbstractButton {
 
     Timer {
         id: maintien
+        objectName: "maintien"
         interval: Application.styleHints.mousePressAndHoldInterval
         onTriggered: {
             const centre = cadenas.mapToItem(ligne, cadenas.width / 2, cadenas.height / 2)

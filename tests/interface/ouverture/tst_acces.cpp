@@ -18,7 +18,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
@@ -745,9 +744,12 @@ void TestAcces::appuiLongAilleursChoisit()
     QObject *infoBulle = ligne->findChild<QObject *>(u"infoBulleSansCode"_s);
     QPointingDevice *doigt = QTest::createTouchDevice();
     const QPoint point = ligne->mapToScene(QPointF(30, ligne->height() / 2)).toPoint();
+    QObject *maintien = ligne->findChild<QObject *>(u"maintien"_s);
+    QVERIFY(maintien);
     QTest::touchEvent(pilote.fenetre(), doigt).press(0, point);
-    // The finger is held that long: the input itself, not a wait for a result.
-    QTest::qWait(qGuiApp->styleHints()->mousePressAndHoldInterval() + 200);
+    // The finger stays down until the row has judged the hold.
+    QVERIFY(maintien->property("running").toBool());
+    QTRY_VERIFY(!maintien->property("running").toBool());
     QVERIFY(!ligne->property("appuiLong").toBool());
     QVERIFY(!infoBulle->property("visible").toBool());
     QTest::touchEvent(pilote.fenetre(), doigt).release(0, point);
