@@ -1,7 +1,7 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
+import Orvalune.EcranEspace
 
 // One instrument of the market: a row of ModeleInstruments.
 Cadre {
@@ -20,8 +20,7 @@ Cadre {
                                          : sens < 0 ? ThemeOrvalune.rougeErreur
                                                     : ThemeOrvalune.texteEstompe
 
-    lecture: [nom, detail, prix, aVariation ? variation : ""]
-             .filter((texte) => texte !== "").join(", ")
+    lecture: Format.phrase([nom, detail, prix, aVariation ? variation : ""])
     marge: 12
 
     RowLayout {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 import Orvalune.EcranEspace
@@ -14,9 +13,8 @@ Cadre {
 
     readonly property bool avecPlusValue: position.aUnePlusValue
 
-    lecture: [position.titre, position.detail, Format.montant(devise, position.valeur),
-              avecPlusValue ? Format.montant(devise, position.plusValueLatente) : ""]
-             .filter((texte) => texte !== "").join(", ")
+    lecture: Format.phrase([position.titre, position.detail, Format.montant(devise, position.valeur),
+                            avecPlusValue ? Format.montant(devise, position.plusValueLatente) : ""])
 
     RowLayout {
         width: parent.width

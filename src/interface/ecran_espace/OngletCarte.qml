@@ -61,9 +61,9 @@ Item {
                     // One stop of the keyboard, read as the card's texts in one sentence.
                     activeFocusOnTab: true
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: ["ORVALUNE", Format.numeroCarte(colonne.c),
-                                      Format.titulaireCarte(colonne.c), colonne.c.gelee ? "GELÉE" : ""]
-                                     .filter((texte) => texte !== "").join(", ")
+                    Accessible.name: Format.phrase(["ORVALUNE", Format.numeroCarte(colonne.c),
+                                                    Format.titulaireCarte(colonne.c),
+                                                    colonne.c.gelee ? "GELÉE" : ""])
 
                     AnneauFocus {
                         rayon: faceCarte.r - 3

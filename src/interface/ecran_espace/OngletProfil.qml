@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 import Orvalune.EcranEspace
@@ -38,8 +37,7 @@ Item {
                 objectName: "entete"
                 width: parent.width
                 visible: onglet.profil.present
-                lecture: [onglet.profil.prenom, onglet.piecesProfil]
-                         .filter((texte) => texte !== "").join(", ")
+                lecture: Format.phrase([onglet.profil.prenom, onglet.piecesProfil])
 
                 RowLayout {
                     width: parent.width

@@ -25,7 +25,12 @@ Item {
     function revenirAuClavier(evenement) {
         evenement.accepted = coquille.surRetour !== null
         if (evenement.accepted)
-            coquille.surRetour()
+            coquille.revenir()
+    }
+
+    function revenir() {
+        // Qt 6.4's linter cannot tell that this variant property holds a function.
+        coquille.surRetour() // qmllint disable type
     }
 
     ColonneDefilante {
@@ -43,7 +48,7 @@ Item {
             leftPadding: 4
             Layout.alignment: Qt.AlignLeft
             Layout.bottomMargin: 6
-            onClicked: coquille.surRetour()
+            onClicked: coquille.revenir()
         }
 
         Marque {

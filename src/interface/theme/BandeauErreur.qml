@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The banner at the top of a screen's controls: the error in red when there is one, else the

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import QtQuick.Templates as T
 

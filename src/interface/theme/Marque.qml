@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The brand mark: monogram, name, slogan and the notice that the application is a simulator.

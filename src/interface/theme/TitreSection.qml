@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 
 // A small heading over a group, written in capitals: bold and letter-spaced, in dim text.
 Titre {
