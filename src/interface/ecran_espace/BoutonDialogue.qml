@@ -32,7 +32,7 @@ Button {
         Accessible.ignored: true
         text: bouton.text
         color: bouton.couleur
-        font.pixelSize: 15
+        font.pixelSize: ThemeOrvalune.tailleLibelle
         font.weight: ThemeOrvalune.graisseDemi
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

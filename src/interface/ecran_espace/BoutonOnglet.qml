@@ -68,7 +68,7 @@ TabButton {
             Accessible.ignored: true
             text: bouton.text
             color: bouton.choisi ? ThemeOrvalune.texteClair : ThemeOrvalune.texteAttenue
-            font.pixelSize: 12
+            font.pixelSize: ThemeOrvalune.tailleLegende
             font.weight: bouton.choisi ? ThemeOrvalune.graisseDemi : Font.Normal
         }
     }

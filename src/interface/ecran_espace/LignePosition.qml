@@ -32,7 +32,7 @@ Cadre {
                 Layout.fillWidth: true
                 text: ligne.position.titre
                 color: ThemeOrvalune.texteClair
-                font.pixelSize: 15
+                font.pixelSize: ThemeOrvalune.tailleLibelle
                 font.weight: ThemeOrvalune.graisseDemi
                 elide: Text.ElideRight
             }
@@ -42,7 +42,7 @@ Cadre {
                 Layout.fillWidth: true
                 text: ligne.position.detail
                 color: ThemeOrvalune.texteAttenue
-                font.pixelSize: 12
+                font.pixelSize: ThemeOrvalune.tailleLegende
                 elide: Text.ElideRight
             }
         }
@@ -59,7 +59,7 @@ Cadre {
                 wrapMode: Text.WrapAnywhere
                 text: Format.montant(ligne.devise, ligne.position.valeur)
                 color: ThemeOrvalune.texteClair
-                font.pixelSize: 15
+                font.pixelSize: ThemeOrvalune.tailleLibelle
                 font.bold: true
             }
             Texte {
@@ -74,7 +74,7 @@ Cadre {
                                                            ligne.position.plusValueLatente) : ""
                 color: Format.sens(ligne.avecPlusValue, ligne.position.plusValueLatente)
                        === Affichage.Gain ? ThemeOrvalune.vertGain : ThemeOrvalune.rougeErreur
-                font.pixelSize: 12
+                font.pixelSize: ThemeOrvalune.tailleLegende
             }
         }
     }

@@ -30,7 +30,7 @@ Item {
             color: ThemeOrvalune.texteAttenue
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: ThemeOrvalune.tailleLibelle
         }
         BoutonContour {
             objectName: "reessayer"

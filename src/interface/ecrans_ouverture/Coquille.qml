@@ -59,8 +59,7 @@ Item {
             objectName: "titreCoquille"
             text: coquille.titre
             etiquette.color: ThemeOrvalune.cremeTitre
-            etiquette.font.family: ThemeOrvalune.police
-            etiquette.font.pixelSize: 24
+            etiquette.font.pixelSize: ThemeOrvalune.tailleTitreEcran
             etiquette.font.weight: ThemeOrvalune.graisseGras
             etiquette.horizontalAlignment: Text.AlignHCenter
             etiquette.wrapMode: Text.Wrap
@@ -73,8 +72,7 @@ Item {
             visible: coquille.sousTitre !== ""
             text: coquille.sousTitre
             color: ThemeOrvalune.texteAttenue
-            font.family: ThemeOrvalune.police
-            font.pixelSize: 15
+            font.pixelSize: ThemeOrvalune.tailleLibelle
             lineHeight: 1.15
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -88,7 +88,7 @@ Coquille {
         indice: "code de l’espace"
         enabled: !ecran.chargement
         horizontalAlignment: TextInput.AlignHCenter
-        font.pixelSize: 22
+        font.pixelSize: ThemeOrvalune.tailleGrand
         font.bold: true
         font.letterSpacing: 4
         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData

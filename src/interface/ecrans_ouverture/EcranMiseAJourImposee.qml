@@ -73,8 +73,7 @@ Item {
                     Titre {
                         text: ecran.decision.titre
                         etiquette.color: ThemeOrvalune.rougeErreur
-                        etiquette.font.family: ThemeOrvalune.police
-                        etiquette.font.pixelSize: 17
+                        etiquette.font.pixelSize: ThemeOrvalune.tailleTitreCarte
                         etiquette.font.weight: ThemeOrvalune.graisseGras
                         etiquette.wrapMode: Text.Wrap
                         Layout.fillWidth: true
@@ -85,8 +84,7 @@ Item {
                 Texte {
                     text: ecran.decision.message
                     color: ThemeOrvalune.texteClair
-                    font.family: ThemeOrvalune.police
-                    font.pixelSize: 14
+                    font.pixelSize: ThemeOrvalune.tailleCorps
                     wrapMode: Text.Wrap
                     Accessible.name: text
                     Layout.fillWidth: true
@@ -103,8 +101,7 @@ Item {
                     visible: ecran.decision.motif !== ""
                     text: ecran.decision.motif
                     color: ThemeOrvalune.texteClair
-                    font.family: ThemeOrvalune.police
-                    font.pixelSize: 14
+                    font.pixelSize: ThemeOrvalune.tailleCorps
                     wrapMode: Text.Wrap
                     Accessible.name: text
                     Layout.fillWidth: true
@@ -121,8 +118,7 @@ Item {
                     visible: ecran.decision.faillePermettrait !== ""
                     text: ecran.decision.faillePermettrait
                     color: ThemeOrvalune.texteClair
-                    font.family: ThemeOrvalune.police
-                    font.pixelSize: 14
+                    font.pixelSize: ThemeOrvalune.tailleCorps
                     wrapMode: Text.Wrap
                     Accessible.name: text
                     Layout.fillWidth: true
@@ -151,8 +147,7 @@ Item {
                     objectName: "refus" + index
                     text: "• " + modelData
                     color: ThemeOrvalune.ambreAlerte
-                    font.family: ThemeOrvalune.police
-                    font.pixelSize: 14
+                    font.pixelSize: ThemeOrvalune.tailleCorps
                     wrapMode: Text.Wrap
                     Accessible.name: text
                     Layout.fillWidth: true
@@ -182,8 +177,7 @@ Item {
                 anchors.fill: parent
                 text: "Aucune adresse de téléchargement n’est encore publiée pour cette plateforme. Demandez le lien à la personne qui vous a remis l’application, ou ouvrez le site."
                 color: ThemeOrvalune.texteClair
-                font.family: ThemeOrvalune.police
-                font.pixelSize: 14
+                font.pixelSize: ThemeOrvalune.tailleCorps
                 wrapMode: Text.Wrap
                 Accessible.name: text
             }

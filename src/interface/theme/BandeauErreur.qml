@@ -47,8 +47,7 @@ Rectangle {
             Accessible.ignored: true
             text: bandeau.texte
             color: bandeau.couleur
-            font.family: ThemeOrvalune.police
-            font.pixelSize: 14
+            font.pixelSize: ThemeOrvalune.tailleCorps
             wrapMode: Text.Wrap
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop

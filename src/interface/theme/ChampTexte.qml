@@ -19,8 +19,7 @@ T.TextField {
                              texteIndice.implicitHeight + topPadding + bottomPadding)
 
     padding: 16
-    font.family: ThemeOrvalune.police
-    font.pixelSize: 16
+    font.pixelSize: ThemeOrvalune.tailleAccent
     color: ThemeOrvalune.texteClair
     opacity: enabled ? 1 : 0.55
     selectionColor: ThemeOrvalune.or
