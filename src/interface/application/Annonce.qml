@@ -48,8 +48,7 @@ Popup {
             width: parent.width
             text: annonce.texte
             color: ThemeOrvalune.texteClair
-            font.family: ThemeOrvalune.police
-            font.pixelSize: 14
+            font.pixelSize: ThemeOrvalune.tailleCorps
             wrapMode: Text.Wrap
             Accessible.ignored: true
         }

@@ -29,8 +29,7 @@ Item {
         Texte {
             text: "Vérification de la version…"
             color: ThemeOrvalune.texteAttenue
-            font.family: ThemeOrvalune.police
-            font.pixelSize: 14
+            font.pixelSize: ThemeOrvalune.tailleCorps
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             Accessible.name: text

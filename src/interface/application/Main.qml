@@ -20,7 +20,7 @@ ApplicationWindow {
     visible: true
     color: ThemeOrvalune.bleuNuit
     font.family: ThemeOrvalune.police
-    font.pixelSize: 14
+    font.pixelSize: ThemeOrvalune.tailleCorps
 
     Material.theme: Material.Dark
     Material.primary: ThemeOrvalune.bleuNuit

@@ -23,23 +23,9 @@ Item {
     property string adresseSite
     property string hoteSite
 
-    readonly property string ecran: {
-        switch (racine.ouverture.etape) {
-        case Etape.CodeEspace:
-            return "EtapeCodeEspace.qml"
-        case Etape.ChoixMembre:
-            return "EtapeChoixMembre.qml"
-        case Etape.CodePersonnel:
-            return "EtapeCodePersonnel.qml"
-        case Etape.Ouvert:
-            return "EtapeOuverte.qml"
-        case Etape.Bloque:
-            return "EtapeBloquee.qml"
-        default:
-            return ""
-        }
-    }
-    readonly property string prochain: suivant(ecran)
+    // Each step's screen, and the one that most often follows, come from EcransEtapes.
+    readonly property string ecran: EcransEtapes.ecran(racine.ouverture.etape)
+    readonly property string prochain: EcransEtapes.ecranSuivant(racine.ouverture.etape)
     // The next step's screen, compiled ahead; held so that it stays compiled until used.
     property Component preparation: null
     property string prepare: ""
@@ -53,27 +39,11 @@ Item {
             return
         }
         const proprietes = {"ouverture": racine.ouverture}
-        if (ecran === "EtapeBloquee.qml") {
+        if (EcransEtapes.montreLeSite(racine.ouverture.etape)) {
             proprietes.adresseSite = racine.adresseSite
             proprietes.hoteSite = racine.hoteSite
         }
         chargeur.setSource(Qt.resolvedUrl(ecran), proprietes)
-    }
-
-    // The step that most often follows the one on view.
-    function suivant(fichier) {
-        switch (fichier) {
-        case "":
-            return "EtapeCodeEspace.qml"
-        case "EtapeCodeEspace.qml":
-            return "EtapeChoixMembre.qml"
-        case "EtapeChoixMembre.qml":
-            return "EtapeCodePersonnel.qml"
-        case "EtapeCodePersonnel.qml":
-            return "EtapeOuverte.qml"
-        default:
-            return ""
-        }
     }
 
     function preparer(fichier) {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 import Orvalune.EcranEspace
@@ -24,7 +23,7 @@ Cadre {
             Layout.fillWidth: true
             text: "LE CHEMIN VERS LE MILLION"
             color: ThemeOrvalune.or
-            font.pixelSize: 12
+            font.pixelSize: ThemeOrvalune.tailleLegende
             font.bold: true
             font.letterSpacing: 1
             elide: Text.ElideRight
@@ -32,10 +31,9 @@ Cadre {
         Texte {
             Accessible.ignored: true
             objectName: "pourcentage"
-            font.family: ThemeOrvalune.police
             text: Format.texteFractionDuMillion(barre.fraction)
             color: ThemeOrvalune.texteAttenue
-            font.pixelSize: 13
+            font.pixelSize: ThemeOrvalune.tailleNote
         }
     }
     Rectangle {
@@ -61,7 +59,7 @@ Cadre {
         text: Format.montant(barre.devise, barre.capitaux) + " sur "
               + Format.montant(barre.devise, barre.capitalMax)
         color: ThemeOrvalune.texteEstompe
-        font.pixelSize: 12
+        font.pixelSize: ThemeOrvalune.tailleLegende
         wrapMode: Text.Wrap
     }
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Orvalune.Theme
-import Orvalune.EcranEspace
 
 // A text button of a dialog of the espace: gold text on nothing, 48 high for a finger. Enter and
 // the accessibility Press action (which Qt 6.4 leaves doing nothing) act as a click.
@@ -33,7 +32,7 @@ Button {
         Accessible.ignored: true
         text: bouton.text
         color: bouton.couleur
-        font.pixelSize: 15
+        font.pixelSize: ThemeOrvalune.tailleLibelle
         font.weight: ThemeOrvalune.graisseDemi
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Orvalune.Theme
-import Orvalune.EcranEspace
 
 // One destination of the bottom tab bar: the outlined icon, or the filled icon in gold on a gold
 // indicator when it is the tab shown. A TabButton, because Qt 6.4 exposes a control with the role
@@ -69,7 +68,7 @@ TabButton {
             Accessible.ignored: true
             text: bouton.text
             color: bouton.choisi ? ThemeOrvalune.texteClair : ThemeOrvalune.texteAttenue
-            font.pixelSize: 12
+            font.pixelSize: ThemeOrvalune.tailleLegende
             font.weight: bouton.choisi ? ThemeOrvalune.graisseDemi : Font.Normal
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Orvalune.Theme
 import Orvalune.EcranEspace
 
@@ -28,17 +27,16 @@ Cadre {
         width: parent.width
         text: chiffre.libelle
         color: ThemeOrvalune.texteAttenue
-        font.pixelSize: 13
+        font.pixelSize: ThemeOrvalune.tailleNote
         wrapMode: Text.Wrap
     }
     Texte {
         Accessible.ignored: true
         objectName: "montant"
-        font.family: ThemeOrvalune.police
         width: parent.width
         text: Format.montant(chiffre.devise, chiffre.valeur)
         color: chiffre.couleurSens
-        font.pixelSize: 17
+        font.pixelSize: ThemeOrvalune.tailleTitreCarte
         font.bold: true
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 11
@@ -49,6 +47,6 @@ Cadre {
         visible: chiffre.avecVariation
         text: chiffre.avecVariation ? Format.ligneVariation(chiffre.variation) : ""
         color: chiffre.couleurSens
-        font.pixelSize: 12
+        font.pixelSize: ThemeOrvalune.tailleLegende
     }
 }

@@ -84,7 +84,7 @@ Rectangle {
                 Titre {
                     text: "ORVALUNE"
                     etiquette.color: ThemeOrvalune.cremeTitre
-                    etiquette.font.pixelSize: 18
+                    etiquette.font.pixelSize: ThemeOrvalune.tailleTitreBarre
                     etiquette.font.bold: true
                     etiquette.font.letterSpacing: 3
                 }
@@ -94,7 +94,7 @@ Rectangle {
                     visible: etatEspace.profil.present
                     text: etatEspace.profil.prenom
                     color: ThemeOrvalune.orClair
-                    font.pixelSize: 16
+                    font.pixelSize: ThemeOrvalune.tailleAccent
                     elide: Text.ElideRight
                 }
                 Item {
@@ -253,7 +253,7 @@ Rectangle {
         header: Titre {
             text: confirmation.title
             etiquette.color: ThemeOrvalune.cremeTitre
-            etiquette.font.pixelSize: 20
+            etiquette.font.pixelSize: ThemeOrvalune.tailleTitreDialogue
             etiquette.font.bold: true
             etiquette.padding: 22
             etiquette.bottomPadding: 0
@@ -261,7 +261,7 @@ Rectangle {
         contentItem: Texte {
             text: "La session sera fermée sur le serveur, et cet appareil oubliera le code de votre espace. Vous devrez le ressaisir."
             color: ThemeOrvalune.texteClair
-            font.pixelSize: 15
+            font.pixelSize: ThemeOrvalune.tailleLibelle
             wrapMode: Text.Wrap
         }
         footer: RowLayout {

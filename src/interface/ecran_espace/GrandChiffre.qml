@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Orvalune.Theme
 import Orvalune.EcranEspace
 
@@ -19,17 +18,16 @@ Cadre {
         Accessible.ignored: true
         text: chiffre.libelle.toUpperCase()
         color: ThemeOrvalune.texteEstompe
-        font.pixelSize: 12
+        font.pixelSize: ThemeOrvalune.tailleLegende
         font.letterSpacing: 1.5
     }
     Texte {
         Accessible.ignored: true
         objectName: "montant"
-        font.family: ThemeOrvalune.police
         width: parent.width
         text: Format.montant(chiffre.devise, chiffre.valeur)
         color: ThemeOrvalune.cremeTitre
-        font.pixelSize: 32
+        font.pixelSize: ThemeOrvalune.tailleGrandChiffre
         font.weight: ThemeOrvalune.graisseExtra
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 18

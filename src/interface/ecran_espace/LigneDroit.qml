@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 
@@ -46,7 +45,7 @@ Item {
                 Accessible.ignored: true
                 text: ligne.libelle
                 color: ThemeOrvalune.texteClair
-                font.pixelSize: 15
+                font.pixelSize: ThemeOrvalune.tailleLibelle
                 wrapMode: Text.Wrap
             }
             Texte {
@@ -56,7 +55,7 @@ Item {
                 Accessible.ignored: true
                 text: ligne.note
                 color: ThemeOrvalune.texteEstompe
-                font.pixelSize: 12
+                font.pixelSize: ThemeOrvalune.tailleLegende
                 wrapMode: Text.Wrap
             }
         }

@@ -1,7 +1,7 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
+import Orvalune.EcranEspace
 
 // One instrument of the market: a row of ModeleInstruments.
 Cadre {
@@ -20,8 +20,7 @@ Cadre {
                                          : sens < 0 ? ThemeOrvalune.rougeErreur
                                                     : ThemeOrvalune.texteEstompe
 
-    lecture: [nom, detail, prix, aVariation ? variation : ""]
-             .filter((texte) => texte !== "").join(", ")
+    lecture: Format.phrase([nom, detail, prix, aVariation ? variation : ""])
     marge: 12
 
     RowLayout {
@@ -40,7 +39,7 @@ Cadre {
                 Layout.fillWidth: true
                 text: ligne.nom
                 color: ThemeOrvalune.texteClair
-                font.pixelSize: 15
+                font.pixelSize: ThemeOrvalune.tailleLibelle
                 font.weight: ThemeOrvalune.graisseDemi
                 elide: Text.ElideRight
             }
@@ -50,7 +49,7 @@ Cadre {
                 Layout.fillWidth: true
                 text: ligne.detail
                 color: ThemeOrvalune.texteAttenue
-                font.pixelSize: 12
+                font.pixelSize: ThemeOrvalune.tailleLegende
                 elide: Text.ElideRight
             }
         }
@@ -61,14 +60,13 @@ Cadre {
             Texte {
                 Accessible.ignored: true
                 objectName: "prix"
-                font.family: ThemeOrvalune.police
                 Layout.alignment: Qt.AlignRight
                 Layout.maximumWidth: ligne.availableWidth
                 horizontalAlignment: Text.AlignRight
                 wrapMode: Text.WrapAnywhere
                 text: ligne.prix
                 color: ThemeOrvalune.texteClair
-                font.pixelSize: 15
+                font.pixelSize: ThemeOrvalune.tailleLibelle
                 font.bold: true
             }
             Row {
@@ -88,7 +86,7 @@ Cadre {
                     anchors.verticalCenter: parent.verticalCenter
                     text: ligne.variation
                     color: ligne.couleurSens
-                    font.pixelSize: 12
+                    font.pixelSize: ThemeOrvalune.tailleLegende
                 }
             }
         }

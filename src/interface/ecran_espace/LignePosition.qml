@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 import Orvalune.EcranEspace
@@ -14,9 +13,8 @@ Cadre {
 
     readonly property bool avecPlusValue: position.aUnePlusValue
 
-    lecture: [position.titre, position.detail, Format.montant(devise, position.valeur),
-              avecPlusValue ? Format.montant(devise, position.plusValueLatente) : ""]
-             .filter((texte) => texte !== "").join(", ")
+    lecture: Format.phrase([position.titre, position.detail, Format.montant(devise, position.valeur),
+                            avecPlusValue ? Format.montant(devise, position.plusValueLatente) : ""])
 
     RowLayout {
         width: parent.width
@@ -34,7 +32,7 @@ Cadre {
                 Layout.fillWidth: true
                 text: ligne.position.titre
                 color: ThemeOrvalune.texteClair
-                font.pixelSize: 15
+                font.pixelSize: ThemeOrvalune.tailleLibelle
                 font.weight: ThemeOrvalune.graisseDemi
                 elide: Text.ElideRight
             }
@@ -44,7 +42,7 @@ Cadre {
                 Layout.fillWidth: true
                 text: ligne.position.detail
                 color: ThemeOrvalune.texteAttenue
-                font.pixelSize: 12
+                font.pixelSize: ThemeOrvalune.tailleLegende
                 elide: Text.ElideRight
             }
         }
@@ -61,7 +59,7 @@ Cadre {
                 wrapMode: Text.WrapAnywhere
                 text: Format.montant(ligne.devise, ligne.position.valeur)
                 color: ThemeOrvalune.texteClair
-                font.pixelSize: 15
+                font.pixelSize: ThemeOrvalune.tailleLibelle
                 font.bold: true
             }
             Texte {
@@ -76,7 +74,7 @@ Cadre {
                                                            ligne.position.plusValueLatente) : ""
                 color: Format.sens(ligne.avecPlusValue, ligne.position.plusValueLatente)
                        === Affichage.Gain ? ThemeOrvalune.vertGain : ThemeOrvalune.rougeErreur
-                font.pixelSize: 12
+                font.pixelSize: ThemeOrvalune.tailleLegende
             }
         }
     }

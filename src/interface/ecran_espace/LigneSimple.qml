@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 
@@ -30,7 +29,7 @@ Item {
             Layout.minimumWidth: Math.min(implicitWidth, ligne.width * 0.4)
             text: ligne.libelle
             color: ThemeOrvalune.texteAttenue
-            font.pixelSize: 14
+            font.pixelSize: ThemeOrvalune.tailleCorps
             wrapMode: Text.Wrap
         }
         Texte {
@@ -40,7 +39,7 @@ Item {
             Layout.maximumWidth: Math.max(0, ligne.width * 0.6 - rangee.spacing)
             text: ligne.valeur
             color: ThemeOrvalune.texteClair
-            font.pixelSize: 14
+            font.pixelSize: ThemeOrvalune.tailleCorps
             font.weight: ThemeOrvalune.graisseDemi
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere

@@ -61,9 +61,9 @@ Item {
                     // One stop of the keyboard, read as the card's texts in one sentence.
                     activeFocusOnTab: true
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: ["ORVALUNE", Format.numeroCarte(colonne.c),
-                                      Format.titulaireCarte(colonne.c), colonne.c.gelee ? "GELÉE" : ""]
-                                     .filter((texte) => texte !== "").join(", ")
+                    Accessible.name: Format.phrase(["ORVALUNE", Format.numeroCarte(colonne.c),
+                                                    Format.titulaireCarte(colonne.c),
+                                                    colonne.c.gelee ? "GELÉE" : ""])
 
                     AnneauFocus {
                         rayon: faceCarte.r - 3
@@ -113,7 +113,7 @@ Item {
                                 Layout.fillWidth: true
                                 text: "ORVALUNE"
                                 color: ThemeOrvalune.or
-                                font.pixelSize: 16
+                                font.pixelSize: ThemeOrvalune.tailleAccent
                                 font.bold: true
                                 font.letterSpacing: 3
                             }
@@ -130,7 +130,7 @@ Item {
                                     anchors.centerIn: parent
                                     text: "GELÉE"
                                     color: ThemeOrvalune.rougeErreur
-                                    font.pixelSize: 11
+                                    font.pixelSize: ThemeOrvalune.tailleSurtitre
                                     font.bold: true
                                     font.letterSpacing: 1
                                 }
@@ -140,11 +140,10 @@ Item {
                         Texte {
                             Accessible.ignored: true
                             objectName: "numero"
-                            font.family: ThemeOrvalune.police
                             Layout.fillWidth: true
                             text: Format.numeroCarte(colonne.c)
                             color: ThemeOrvalune.cremeTitre
-                            font.pixelSize: 22
+                            font.pixelSize: ThemeOrvalune.tailleGrand
                             font.letterSpacing: 2
                             fontSizeMode: Text.HorizontalFit
                             minimumPixelSize: 12
@@ -156,7 +155,7 @@ Item {
                             Layout.fillWidth: true
                             text: Format.titulaireCarte(colonne.c)
                             color: ThemeOrvalune.texteAttenue
-                            font.pixelSize: 12
+                            font.pixelSize: ThemeOrvalune.tailleLegende
                             font.letterSpacing: 2
                             elide: Text.ElideRight
                         }
@@ -198,7 +197,7 @@ Item {
                         width: parent.width - 28
                         text: "Cette carte est SIMULÉE. Elle n’existe pas, elle ne paie rien, et son code ne s’affiche jamais dans l’application — il se consulte sur le site, dans l’espace familial. C’est une règle, pas une limite technique."
                         color: ThemeOrvalune.texteAttenue
-                        font.pixelSize: 13
+                        font.pixelSize: ThemeOrvalune.tailleNote
                         wrapMode: Text.Wrap
                     }
                 }

@@ -84,7 +84,7 @@ Item {
             bottomPadding: 8
             text: "Les prix sont ceux du MARCHÉ SIMULÉ. Ils ne recopient aucun cours réel : les vraies valeurs se lisent dans l’Ilvaranne, sur le site."
             color: ThemeOrvalune.texteEstompe
-            font.pixelSize: 12
+            font.pixelSize: ThemeOrvalune.tailleLegende
             wrapMode: Text.Wrap
         }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 import Orvalune.EcranEspace
@@ -38,8 +37,7 @@ Item {
                 objectName: "entete"
                 width: parent.width
                 visible: onglet.profil.present
-                lecture: [onglet.profil.prenom, onglet.piecesProfil]
-                         .filter((texte) => texte !== "").join(", ")
+                lecture: Format.phrase([onglet.profil.prenom, onglet.piecesProfil])
 
                 RowLayout {
                     width: parent.width
@@ -56,7 +54,7 @@ Item {
                             anchors.centerIn: parent
                             text: onglet.profil.initiale
                             color: ThemeOrvalune.or
-                            font.pixelSize: 24
+                            font.pixelSize: ThemeOrvalune.tailleTitreEcran
                             font.bold: true
                         }
                     }
@@ -69,7 +67,7 @@ Item {
                             Layout.fillWidth: true
                             text: onglet.profil.prenom
                             color: ThemeOrvalune.texteClair
-                            font.pixelSize: 22
+                            font.pixelSize: ThemeOrvalune.tailleGrand
                             font.bold: true
                             elide: Text.ElideRight
                         }
@@ -79,7 +77,7 @@ Item {
                             Layout.fillWidth: true
                             text: onglet.piecesProfil
                             color: ThemeOrvalune.texteAttenue
-                            font.pixelSize: 13
+                            font.pixelSize: ThemeOrvalune.tailleNote
                             wrapMode: Text.Wrap
                         }
                     }
@@ -163,7 +161,7 @@ Item {
                         text: boiteMiseAJour.presente ? onglet.versions.titreAvis : ""
                         color: ThemeOrvalune.texteClair
                         font.bold: true
-                        font.pixelSize: 15
+                        font.pixelSize: ThemeOrvalune.tailleLibelle
                         wrapMode: Text.Wrap
                     }
                     Texte {
@@ -171,7 +169,7 @@ Item {
                         width: parent.width
                         text: boiteMiseAJour.presente ? onglet.versions.motifAvis : ""
                         color: ThemeOrvalune.texteClair
-                        font.pixelSize: 13
+                        font.pixelSize: ThemeOrvalune.tailleNote
                         wrapMode: Text.Wrap
                     }
                 }
@@ -192,7 +190,7 @@ Item {
                 topPadding: 8
                 text: "ORVALUNE est un simulateur familial. Aucun argent réel, aucun pari, aucune carte réelle. Les soldes et les positions vivent sur le serveur : c’est ce qui garantit qu’un solde affiché est un solde vrai."
                 color: ThemeOrvalune.texteEstompe
-                font.pixelSize: 12
+                font.pixelSize: ThemeOrvalune.tailleLegende
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }

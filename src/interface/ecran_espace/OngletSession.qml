@@ -157,7 +157,7 @@ Item {
                         visible: colonne.t.positions.length === 0
                         text: "Aucune position ouverte. Les ordres se passent sur le site : l’écran large et le clavier rendent la saisie sûre."
                         color: ThemeOrvalune.texteAttenue
-                        font.pixelSize: 14
+                        font.pixelSize: ThemeOrvalune.tailleCorps
                         wrapMode: Text.Wrap
                     }
                     TitreSection {
@@ -182,7 +182,7 @@ Item {
                         topPadding: 4
                         text: "Les impôts et les commissions sont SIMULÉS. Aucun euro réel n’est prélevé, et rien de ce qui est affiché ici n’a de valeur hors du jeu."
                         color: ThemeOrvalune.texteEstompe
-                        font.pixelSize: 12
+                        font.pixelSize: ThemeOrvalune.tailleLegende
                         wrapMode: Text.Wrap
                     }
                 }

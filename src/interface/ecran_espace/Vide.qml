@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 
@@ -31,7 +30,7 @@ Item {
             color: ThemeOrvalune.texteAttenue
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: ThemeOrvalune.tailleLibelle
         }
         BoutonContour {
             objectName: "reessayer"

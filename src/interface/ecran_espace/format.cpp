@@ -46,6 +46,15 @@ QString Format::titulaireCarte(const CarteBancaire &carte) const
     return titulaireAffiche(carte.titulaire());
 }
 
+QString Format::phrase(const QStringList &textes) const
+{
+    QStringList presents;
+    for (const QString &texte : textes)
+        if (!texte.isEmpty())
+            presents.append(texte);
+    return presents.join(u", ");
+}
+
 QString Format::versionApplication()
 {
     return QString::fromLatin1(configuration::versionApplication);

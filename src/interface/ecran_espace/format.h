@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQmlIntegration>
 
 namespace orvalune {
@@ -27,6 +28,8 @@ public:
     Q_INVOKABLE QString texteFixe(double valeur, int decimales) const;
     Q_INVOKABLE QString ligneVariation(double fraction) const;
     Q_INVOKABLE QString texteFractionDuMillion(double fraction) const;
+    // The texts that are not empty, joined into one sentence for assistive technology.
+    Q_INVOKABLE QString phrase(const QStringList &textes) const;
     // The colour of a result: Neutre without a value (`avecValeur` false).
     Q_INVOKABLE orvalune::Affichage::Sens sens(bool avecValeur, double valeur) const;
     // The card face's number and holder, with their stand-ins.

@@ -20,8 +20,7 @@ CheckBox {
     spacing: 12
     implicitHeight: Math.max(ThemeOrvalune.cibleTactile,
                              implicitContentHeight + topPadding + bottomPadding)
-    font.family: ThemeOrvalune.police
-    font.pixelSize: 15
+    font.pixelSize: ThemeOrvalune.tailleLibelle
     Accessible.name: text
     Accessible.description: note
     // Left to itself, this Qt flips `checked` behind the screen's back (no `toggled`): the
@@ -94,8 +93,7 @@ CheckBox {
             visible: caseACocher.note !== ""
             Accessible.ignored: true
             text: caseACocher.note
-            font.family: ThemeOrvalune.police
-            font.pixelSize: 13
+            font.pixelSize: ThemeOrvalune.tailleNote
             color: ThemeOrvalune.texteEstompe
             wrapMode: Text.Wrap
             leftPadding: caseACocher.indicator.width + caseACocher.spacing

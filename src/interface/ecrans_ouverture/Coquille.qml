@@ -25,7 +25,12 @@ Item {
     function revenirAuClavier(evenement) {
         evenement.accepted = coquille.surRetour !== null
         if (evenement.accepted)
-            coquille.surRetour()
+            coquille.revenir()
+    }
+
+    function revenir() {
+        // Qt 6.4's linter cannot tell that this variant property holds a function.
+        coquille.surRetour() // qmllint disable type
     }
 
     ColonneDefilante {
@@ -43,7 +48,7 @@ Item {
             leftPadding: 4
             Layout.alignment: Qt.AlignLeft
             Layout.bottomMargin: 6
-            onClicked: coquille.surRetour()
+            onClicked: coquille.revenir()
         }
 
         Marque {
@@ -54,8 +59,7 @@ Item {
             objectName: "titreCoquille"
             text: coquille.titre
             etiquette.color: ThemeOrvalune.cremeTitre
-            etiquette.font.family: ThemeOrvalune.police
-            etiquette.font.pixelSize: 24
+            etiquette.font.pixelSize: ThemeOrvalune.tailleTitreEcran
             etiquette.font.weight: ThemeOrvalune.graisseGras
             etiquette.horizontalAlignment: Text.AlignHCenter
             etiquette.wrapMode: Text.Wrap
@@ -68,8 +72,7 @@ Item {
             visible: coquille.sousTitre !== ""
             text: coquille.sousTitre
             color: ThemeOrvalune.texteAttenue
-            font.family: ThemeOrvalune.police
-            font.pixelSize: 15
+            font.pixelSize: ThemeOrvalune.tailleLibelle
             lineHeight: 1.15
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -36,8 +36,7 @@ Dialog {
     header: Titre {
         text: dialogue.title
         etiquette.color: ThemeOrvalune.cremeTitre
-        etiquette.font.family: ThemeOrvalune.police
-        etiquette.font.pixelSize: 18
+        etiquette.font.pixelSize: ThemeOrvalune.tailleTitreBarre
         etiquette.font.weight: ThemeOrvalune.graisseGras
         etiquette.padding: 22
         etiquette.bottomPadding: 0
@@ -53,8 +52,7 @@ Dialog {
         color: ThemeOrvalune.texteClair
         selectionColor: ThemeOrvalune.or
         selectedTextColor: ThemeOrvalune.bleuNuit
-        font.family: ThemeOrvalune.police
-        font.pixelSize: 15
+        font.pixelSize: ThemeOrvalune.tailleLibelle
         Accessible.role: Accessible.EditableText
         Accessible.name: dialogue.adresse
         Accessible.readOnly: true

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Noyau
 import Orvalune.Theme
@@ -49,7 +48,8 @@ Coquille {
         // would otherwise keep the code.
         function viderChamp() {
             champCode.text = ""
-            Qt.inputMethod.reset()
+            // Qt 6.4's type information gives Qt.inputMethod as a bare QObject.
+            Qt.inputMethod.reset() // qmllint disable type
         }
     }
 
@@ -88,7 +88,7 @@ Coquille {
         indice: "code de l’espace"
         enabled: !ecran.chargement
         horizontalAlignment: TextInput.AlignHCenter
-        font.pixelSize: 22
+        font.pixelSize: ThemeOrvalune.tailleGrand
         font.bold: true
         font.letterSpacing: 4
         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData

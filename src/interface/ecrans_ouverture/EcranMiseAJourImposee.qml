@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Noyau
 import Orvalune.Theme
@@ -46,176 +45,170 @@ Item {
         margeCotes: 24
         margeHautBas: 24
 
-            Marque {
-                Layout.fillWidth: true
-                Layout.bottomMargin: 24
-            }
+        Marque {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 24
+        }
 
-            Carte {
-                objectName: "carteMiseAJour"
-                couleurFond: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.12)
-                couleurBord: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.55)
-                padding: 18
-                Layout.fillWidth: true
-                Layout.bottomMargin: 20
-
-                ColumnLayout {
-                    anchors.fill: parent
-                    spacing: 10
-
-                    RowLayout {
-                        spacing: 10
-
-                        Icone {
-                            nom: "bouclier"
-                            couleur: ThemeOrvalune.rougeErreur
-                            Layout.alignment: Qt.AlignTop
-                        }
-                        Titre {
-                            text: ecran.decision.titre
-                            etiquette.color: ThemeOrvalune.rougeErreur
-                            etiquette.font.family: ThemeOrvalune.police
-                            etiquette.font.pixelSize: 17
-                            etiquette.font.weight: ThemeOrvalune.graisseGras
-                            etiquette.wrapMode: Text.Wrap
-                            Layout.fillWidth: true
-                            Layout.alignment: Qt.AlignVCenter
-                        }
-                    }
-
-                    Texte {
-                        text: ecran.decision.message
-                        color: ThemeOrvalune.texteClair
-                        font.family: ThemeOrvalune.police
-                        font.pixelSize: 14
-                        wrapMode: Text.Wrap
-                        Accessible.name: text
-                        Layout.fillWidth: true
-                    }
-
-                    TitreSection {
-                        objectName: "titreMotif"
-                        visible: ecran.decision.motif !== ""
-                        text: "CE QUI A ÉTÉ CORRIGÉ"
-                        Layout.fillWidth: true
-                        Layout.topMargin: 6
-                    }
-                    Texte {
-                        visible: ecran.decision.motif !== ""
-                        text: ecran.decision.motif
-                        color: ThemeOrvalune.texteClair
-                        font.family: ThemeOrvalune.police
-                        font.pixelSize: 14
-                        wrapMode: Text.Wrap
-                        Accessible.name: text
-                        Layout.fillWidth: true
-                    }
-
-                    TitreSection {
-                        objectName: "titreFaille"
-                        visible: ecran.decision.faillePermettrait !== ""
-                        text: "CE QUE LE DÉFAUT PERMETTAIT"
-                        Layout.fillWidth: true
-                        Layout.topMargin: 6
-                    }
-                    Texte {
-                        visible: ecran.decision.faillePermettrait !== ""
-                        text: ecran.decision.faillePermettrait
-                        color: ThemeOrvalune.texteClair
-                        font.family: ThemeOrvalune.police
-                        font.pixelSize: 14
-                        wrapMode: Text.Wrap
-                        Accessible.name: text
-                        Layout.fillWidth: true
-                    }
-                }
-            }
+        Carte {
+            objectName: "carteMiseAJour"
+            couleurFond: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.12)
+            couleurBord: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.55)
+            padding: 18
+            Layout.fillWidth: true
+            Layout.bottomMargin: 20
 
             ColumnLayout {
-                objectName: "blocRefus"
-                visible: ecran.decision.refus.length > 0
-                spacing: 6
-                Layout.fillWidth: true
-                Layout.bottomMargin: 20
+                anchors.fill: parent
+                spacing: 10
 
-                TitreSection {
-                    text: "DÉCLARATIONS ÉCARTÉES PAR LE SERVEUR"
-                    Layout.fillWidth: true
-                }
-                Repeater {
-                    model: ecran.decision.refus
+                RowLayout {
+                    spacing: 10
 
-                    Texte {
-                        required property string modelData
-                        required property int index
-
-                        objectName: "refus" + index
-                        text: "• " + modelData
-                        color: ThemeOrvalune.ambreAlerte
-                        font.family: ThemeOrvalune.police
-                        font.pixelSize: 14
-                        wrapMode: Text.Wrap
-                        Accessible.name: text
+                    Icone {
+                        nom: "bouclier"
+                        couleur: ThemeOrvalune.rougeErreur
+                        Layout.alignment: Qt.AlignTop
+                    }
+                    Titre {
+                        text: ecran.decision.titre
+                        etiquette.color: ThemeOrvalune.rougeErreur
+                        etiquette.font.pixelSize: ThemeOrvalune.tailleTitreCarte
+                        etiquette.font.weight: ThemeOrvalune.graisseGras
+                        etiquette.wrapMode: Text.Wrap
                         Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignVCenter
                     }
                 }
-            }
-
-            BoutonPlein {
-                id: boutonTelecharger
-                objectName: "boutonTelecharger"
-                visible: ecran.adresseTelechargement !== ""
-                text: "Télécharger la nouvelle version"
-                nomIcone: "telecharger"
-                Layout.fillWidth: true
-                Layout.bottomMargin: 12
-                onClicked: prive.ouvrir(ecran.adresseTelechargement)
-            }
-
-            Carte {
-                objectName: "carteSansAdresse"
-                visible: ecran.adresseTelechargement === ""
-                rayon: 12
-                Layout.fillWidth: true
-                Layout.bottomMargin: 12
 
                 Texte {
-                    anchors.fill: parent
-                    text: "Aucune adresse de téléchargement n’est encore publiée pour cette plateforme. Demandez le lien à la personne qui vous a remis l’application, ou ouvrez le site."
+                    text: ecran.decision.message
                     color: ThemeOrvalune.texteClair
-                    font.family: ThemeOrvalune.police
-                    font.pixelSize: 14
+                    font.pixelSize: ThemeOrvalune.tailleCorps
                     wrapMode: Text.Wrap
                     Accessible.name: text
+                    Layout.fillWidth: true
+                }
+
+                TitreSection {
+                    objectName: "titreMotif"
+                    visible: ecran.decision.motif !== ""
+                    text: "CE QUI A ÉTÉ CORRIGÉ"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                }
+                Texte {
+                    visible: ecran.decision.motif !== ""
+                    text: ecran.decision.motif
+                    color: ThemeOrvalune.texteClair
+                    font.pixelSize: ThemeOrvalune.tailleCorps
+                    wrapMode: Text.Wrap
+                    Accessible.name: text
+                    Layout.fillWidth: true
+                }
+
+                TitreSection {
+                    objectName: "titreFaille"
+                    visible: ecran.decision.faillePermettrait !== ""
+                    text: "CE QUE LE DÉFAUT PERMETTAIT"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                }
+                Texte {
+                    visible: ecran.decision.faillePermettrait !== ""
+                    text: ecran.decision.faillePermettrait
+                    color: ThemeOrvalune.texteClair
+                    font.pixelSize: ThemeOrvalune.tailleCorps
+                    wrapMode: Text.Wrap
+                    Accessible.name: text
+                    Layout.fillWidth: true
                 }
             }
+        }
 
-            BoutonContour {
-                id: boutonOuvrirSite
-                objectName: "boutonOuvrirSite"
-                text: "Ouvrir " + ecran.hoteSite
-                nomIcone: "globe"
-                Layout.bottomMargin: 22
-                onClicked: prive.ouvrir(ecran.adresseSite)
-            }
+        ColumnLayout {
+            objectName: "blocRefus"
+            visible: ecran.decision.refus.length > 0
+            spacing: 6
+            Layout.fillWidth: true
+            Layout.bottomMargin: 20
 
-            LigneDiagnostic {
-                objectName: "ligneVersionInstallee"
-                libelle: "Version installée"
-                valeur: ecran.versionInstallee
-                Layout.bottomMargin: 6
+            TitreSection {
+                text: "DÉCLARATIONS ÉCARTÉES PAR LE SERVEUR"
+                Layout.fillWidth: true
             }
-            LigneDiagnostic {
-                objectName: "ligneVersionServie"
-                libelle: "Version servie"
-                valeur: ecran.decision.versionServie !== "" ? ecran.decision.versionServie : "inconnue"
-                Layout.bottomMargin: 6
+            Repeater {
+                model: ecran.decision.refus
+
+                Texte {
+                    required property string modelData
+                    required property int index
+
+                    objectName: "refus" + index
+                    text: "• " + modelData
+                    color: ThemeOrvalune.ambreAlerte
+                    font.pixelSize: ThemeOrvalune.tailleCorps
+                    wrapMode: Text.Wrap
+                    Accessible.name: text
+                    Layout.fillWidth: true
+                }
             }
-            LigneDiagnostic {
-                objectName: "ligneVersionMinimale"
-                visible: ecran.decision.versionMinimaleSecurite !== ""
-                libelle: "Version minimale exigée"
-                valeur: ecran.decision.versionMinimaleSecurite
+        }
+
+        BoutonPlein {
+            id: boutonTelecharger
+            objectName: "boutonTelecharger"
+            visible: ecran.adresseTelechargement !== ""
+            text: "Télécharger la nouvelle version"
+            nomIcone: "telecharger"
+            Layout.fillWidth: true
+            Layout.bottomMargin: 12
+            onClicked: prive.ouvrir(ecran.adresseTelechargement)
+        }
+
+        Carte {
+            objectName: "carteSansAdresse"
+            visible: ecran.adresseTelechargement === ""
+            rayon: 12
+            Layout.fillWidth: true
+            Layout.bottomMargin: 12
+
+            Texte {
+                anchors.fill: parent
+                text: "Aucune adresse de téléchargement n’est encore publiée pour cette plateforme. Demandez le lien à la personne qui vous a remis l’application, ou ouvrez le site."
+                color: ThemeOrvalune.texteClair
+                font.pixelSize: ThemeOrvalune.tailleCorps
+                wrapMode: Text.Wrap
+                Accessible.name: text
             }
+        }
+
+        BoutonContour {
+            id: boutonOuvrirSite
+            objectName: "boutonOuvrirSite"
+            text: "Ouvrir " + ecran.hoteSite
+            nomIcone: "globe"
+            Layout.bottomMargin: 22
+            onClicked: prive.ouvrir(ecran.adresseSite)
+        }
+
+        LigneDiagnostic {
+            objectName: "ligneVersionInstallee"
+            libelle: "Version installée"
+            valeur: ecran.versionInstallee
+            Layout.bottomMargin: 6
+        }
+        LigneDiagnostic {
+            objectName: "ligneVersionServie"
+            libelle: "Version servie"
+            valeur: ecran.decision.versionServie !== "" ? ecran.decision.versionServie : "inconnue"
+            Layout.bottomMargin: 6
+        }
+        LigneDiagnostic {
+            objectName: "ligneVersionMinimale"
+            visible: ecran.decision.versionMinimaleSecurite !== ""
+            libelle: "Version minimale exigée"
+            valeur: ecran.decision.versionMinimaleSecurite
+        }
     }
 }

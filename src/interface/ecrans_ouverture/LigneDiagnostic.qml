@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.Theme
 
@@ -21,8 +20,7 @@ RowLayout {
         text: ligne.libelle
         Accessible.ignored: true
         color: ThemeOrvalune.texteEstompe
-        font.family: ThemeOrvalune.police
-        font.pixelSize: 13
+        font.pixelSize: ThemeOrvalune.tailleNote
         wrapMode: Text.Wrap
         Layout.fillWidth: true
     }
@@ -31,7 +29,6 @@ RowLayout {
         Accessible.ignored: true
         text: ligne.valeur
         color: ThemeOrvalune.texteAttenue
-        font.family: ThemeOrvalune.police
-        font.pixelSize: 13
+        font.pixelSize: ThemeOrvalune.tailleNote
     }
 }

@@ -88,8 +88,7 @@ AbstractButton {
                 text: ligne.membre.initiale
                 textFormat: Text.PlainText
                 color: ThemeOrvalune.or
-                font.family: ThemeOrvalune.police
-                font.pixelSize: 19
+                font.pixelSize: ThemeOrvalune.tailleInitiale
                 font.weight: ThemeOrvalune.graisseGras
                 Accessible.ignored: true
             }
@@ -103,8 +102,7 @@ AbstractButton {
             Texte {
                 text: ligne.membre.prenom
                 color: ThemeOrvalune.texteClair
-                font.family: ThemeOrvalune.police
-                font.pixelSize: 16
+                font.pixelSize: ThemeOrvalune.tailleAccent
                 font.weight: ThemeOrvalune.graisseDemi
                 elide: Text.ElideRight
                 Accessible.ignored: true
@@ -114,8 +112,7 @@ AbstractButton {
                 objectName: "secondeLigne"
                 text: ligne.secondeLigne
                 color: ThemeOrvalune.texteAttenue
-                font.family: ThemeOrvalune.police
-                font.pixelSize: 13
+                font.pixelSize: ThemeOrvalune.tailleNote
                 elide: Text.ElideRight
                 Accessible.ignored: true
                 Layout.fillWidth: true

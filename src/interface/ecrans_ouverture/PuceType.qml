@@ -20,8 +20,7 @@ T.RadioButton {
     topInset: (ThemeOrvalune.cibleTactile - 38) / 2
     bottomInset: topInset
     horizontalPadding: 16
-    font.family: ThemeOrvalune.police
-    font.pixelSize: 14
+    font.pixelSize: ThemeOrvalune.tailleCorps
     font.weight: ThemeOrvalune.graisseDemi
     // The screen decides which one is chosen: a tap reports itself through `clicked`, and the
     // chip follows `choisie`.

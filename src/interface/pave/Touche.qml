@@ -35,8 +35,7 @@ AbstractButton {
     // A click leaves the keyboard where it was (on the keypad, where Enter sends the code);
     // Tab still reaches every key.
     focusPolicy: Qt.TabFocus
-    font.family: ThemeOrvalune.police
-    font.pixelSize: 26
+    font.pixelSize: ThemeOrvalune.tailleTouche
     font.weight: ThemeOrvalune.graisseDemi
     Accessible.role: Accessible.Button
     Accessible.name: libelle !== "" ? libelle : texte

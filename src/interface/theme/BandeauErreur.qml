@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The banner at the top of a screen's controls: the error in red when there is one, else the
@@ -48,8 +47,7 @@ Rectangle {
             Accessible.ignored: true
             text: bandeau.texte
             color: bandeau.couleur
-            font.family: ThemeOrvalune.police
-            font.pixelSize: 14
+            font.pixelSize: ThemeOrvalune.tailleCorps
             wrapMode: Text.Wrap
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop

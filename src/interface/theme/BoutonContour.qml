@@ -24,8 +24,7 @@ Button {
     topInset: 0
     bottomInset: 0
     horizontalPadding: 16
-    font.family: ThemeOrvalune.police
-    font.pixelSize: 15
+    font.pixelSize: ThemeOrvalune.tailleLibelle
     font.weight: ThemeOrvalune.graisseDemi
     font.capitalization: Font.MixedCase
     Material.elevation: 0

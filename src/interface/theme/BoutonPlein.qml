@@ -21,8 +21,7 @@ Button {
     bottomInset: 0
     horizontalPadding: 18
     verticalPadding: 10
-    font.family: ThemeOrvalune.police
-    font.pixelSize: 16
+    font.pixelSize: ThemeOrvalune.tailleAccent
     font.weight: ThemeOrvalune.graisseDemi
     font.capitalization: Font.MixedCase
     Material.elevation: 0

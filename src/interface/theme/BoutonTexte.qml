@@ -19,8 +19,7 @@ Button {
     topInset: 0
     bottomInset: 0
     horizontalPadding: 12
-    font.family: ThemeOrvalune.police
-    font.pixelSize: 15
+    font.pixelSize: ThemeOrvalune.tailleLibelle
     font.weight: ThemeOrvalune.graisseDemi
     font.capitalization: Font.MixedCase
     flat: true

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import QtQuick.Templates as T
 
@@ -20,8 +19,7 @@ T.TextField {
                              texteIndice.implicitHeight + topPadding + bottomPadding)
 
     padding: 16
-    font.family: ThemeOrvalune.police
-    font.pixelSize: 16
+    font.pixelSize: ThemeOrvalune.tailleAccent
     color: ThemeOrvalune.texteClair
     opacity: enabled ? 1 : 0.55
     selectionColor: ThemeOrvalune.or

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The brand mark: monogram, name, slogan and the notice that the application is a simulator.
@@ -56,8 +55,7 @@ ColumnLayout {
             anchors.centerIn: parent
             text: "O"
             color: ThemeOrvalune.or
-            font.family: ThemeOrvalune.police
-            font.pixelSize: 40
+            font.pixelSize: ThemeOrvalune.tailleMarque
             font.weight: ThemeOrvalune.graisseExtra
             Accessible.ignored: true
         }
@@ -66,8 +64,7 @@ ColumnLayout {
     Titre {
         text: "ORVALUNE"
         etiquette.color: ThemeOrvalune.cremeTitre
-        etiquette.font.family: ThemeOrvalune.police
-        etiquette.font.pixelSize: 26
+        etiquette.font.pixelSize: ThemeOrvalune.tailleTouche
         etiquette.font.weight: ThemeOrvalune.graisseExtra
         etiquette.font.letterSpacing: 4
         Layout.alignment: Qt.AlignHCenter
@@ -77,8 +74,7 @@ ColumnLayout {
     Texte {
         text: "L’école d’abord, le million ensuite"
         color: ThemeOrvalune.texteAttenue
-        font.family: ThemeOrvalune.police
-        font.pixelSize: 14
+        font.pixelSize: ThemeOrvalune.tailleCorps
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         Accessible.name: text
@@ -108,8 +104,7 @@ ColumnLayout {
                             parent.width)
             text: "Simulateur. Aucun argent réel, aucun pari, aucune carte réelle."
             color: ThemeOrvalune.ambreAlerte
-            font.family: ThemeOrvalune.police
-            font.pixelSize: 12
+            font.pixelSize: ThemeOrvalune.tailleLegende
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             leftPadding: 14

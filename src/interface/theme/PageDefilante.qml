@@ -41,7 +41,8 @@ Flickable {
     function focalisables() {
         const liste = []
         let element = page.nextItemInFocusChain(true)
-        while (element && contient(element) && liste.indexOf(element) < 0) {
+        // Qt 6.4's linter takes the empty array literal for a void*.
+        while (element && contient(element) && liste.indexOf(element) < 0) { // qmllint disable type
             liste.push(element)
             element = element.nextItemInFocusChain(true)
         }

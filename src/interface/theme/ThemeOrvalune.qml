@@ -32,13 +32,32 @@ QtObject {
 
     // The application font: its ten digits share one advance in every weight, so figures line
     // up without the font-feature switch that this Qt lacks. The application ships it, one face
-    // per weight below, so that the three levels of emphasis look different.
+    // per weight below, so that the three levels of emphasis look different. It is set once, as
+    // the application's default font (ApplicationOrvalune::installerPolices) and on the window,
+    // whence every control and text inherits it: screens name no family.
     readonly property string police: "Roboto"
     // Semi-bold, bold and extra bold, each on a face that ships (Medium, Bold, Black): a
     // weight between two faces would land on either one.
     readonly property int graisseDemi: Font.Medium
     readonly property int graisseGras: Font.Bold
     readonly property int graisseExtra: Font.Black
+
+    // Text sizes in pixels, by the role each plays. Screens name sizes by role only.
+    readonly property int tailleSurtitre: 11        // capitals over a group, a badge
+    readonly property int tailleLegende: 12         // a caption, a tab's label, a row's second line
+    readonly property int tailleNote: 13            // a note beside the text, a diagnostic line
+    readonly property int tailleCorps: 14           // running text: the application's own size
+    readonly property int tailleLibelle: 15         // a button's label, a row's first line
+    readonly property int tailleAccent: 16          // a field, the main button, a name
+    readonly property int tailleTitreCarte: 17      // a card's title, a figure's amount
+    readonly property int tailleTitreBarre: 18      // the top bar's title, a small dialog's title
+    readonly property int tailleInitiale: 19        // a member's initial in its circle
+    readonly property int tailleTitreDialogue: 20   // a confirmation dialog's title
+    readonly property int tailleGrand: 22           // a code being typed, a card's number, a name on view
+    readonly property int tailleTitreEcran: 24      // a screen's title, the profile's initial
+    readonly property int tailleTouche: 26          // a keypad's digit, the brand's name
+    readonly property int tailleGrandChiffre: 32    // the one figure a tab leads with
+    readonly property int tailleMarque: 40          // the brand's letter
 
     // Same colour at another opacity (0..1), for tints of a role.
     function teinte(couleur, opacite) {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 
 // A small heading over a group, written in capitals: bold and letter-spaced, in dim text.
 Titre {
@@ -8,8 +7,7 @@ Titre {
     property bool deListe: false
 
     etiquette.color: ThemeOrvalune.texteEstompe
-    etiquette.font.family: ThemeOrvalune.police
-    etiquette.font.pixelSize: deListe ? 12 : 11
+    etiquette.font.pixelSize: deListe ? ThemeOrvalune.tailleLegende : ThemeOrvalune.tailleSurtitre
     etiquette.font.weight: ThemeOrvalune.graisseGras
     etiquette.font.letterSpacing: deListe ? 1.5 : 1.2
     etiquette.topPadding: deListe ? 10 : 0

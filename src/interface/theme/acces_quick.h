@@ -26,7 +26,9 @@ class Acces : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Acces is an attached property")
-    QML_ATTACHED(Acces)
+    // Qualified: qmltyperegistrar (6.4) writes the name as given, and qmllint finds no
+    // unqualified `Acces` among the module's types.
+    QML_ATTACHED(orvalune::Acces)
     Q_PROPERTY(bool occupe READ occupe WRITE setOccupe NOTIFY occupeChange FINAL)
     Q_PROPERTY(bool masque READ masque WRITE setMasque NOTIFY masqueChange FINAL)
 public:
