@@ -4,6 +4,7 @@
 
 #include "application_orvalune.h"
 #include "configuration.h"
+#include "ecrans_etapes.h"
 #include "pilote.h"
 #include "serveur_test.h"
 
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QQuickItem>
@@ -103,6 +105,7 @@ private Q_SLOTS:
     void cleanup();
 
     void policesAGraissesReelles();
+    void chaqueEtapeASonEcran();
     void premierEcranAvantToutServeur();
     void parcoursJusquALEspaceEtRetour();
     void miseAJourImposee();
@@ -154,6 +157,26 @@ Pilote TestApplication::lancer(const QString &adresse)
     // Tall enough for every opening screen to fit without scrolling.
     fenetre->resize(900, 1100);
     return Pilote(fenetre);
+}
+
+// A step added to the enum without its row in the table would leave the verification screen on
+// view for ever; a row naming a file the module lacks would show nothing.
+void TestApplication::chaqueEtapeASonEcran()
+{
+    const QMetaEnum etapes = QMetaEnum::fromType<orvalune::EtapesOuverture::Etape>();
+    for (int i = 0; i < etapes.keyCount(); ++i) {
+        const auto etape = static_cast<orvalune::EtapesOuverture::Etape>(etapes.value(i));
+        const QString ecran = orvalune::EcransEtapes::ecran(etape);
+        if (etape == orvalune::EtapesOuverture::Etape::VerifierVersion) {
+            QVERIFY(ecran.isEmpty());
+            continue;
+        }
+        QVERIFY2(!ecran.isEmpty(), etapes.key(i));
+        QVERIFY2(QFile::exists(u":/Orvalune/Application/"_s + ecran), qPrintable(ecran));
+        const QString suivant = orvalune::EcransEtapes::ecranSuivant(etape);
+        QVERIFY2(suivant.isEmpty() || QFile::exists(u":/Orvalune/Application/"_s + suivant),
+                 qPrintable(suivant));
+    }
 }
 
 void TestApplication::policesAGraissesReelles()
