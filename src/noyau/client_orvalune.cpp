@@ -4,6 +4,7 @@
 #include "decodage.h"
 #include "journal.h"
 #include "marche.h"
+#include "memoire.h"
 #include "palliatifs_qt.h"
 #include "phrases_api.h"
 #include "surveillance.h"
@@ -25,10 +26,6 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
-
-#if defined(Q_OS_LINUX) && defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 // The pipeline, in the order a request meets it: the request is built (construireRequete) and
 // sent once (emettre); its reply is watched (Surveillance: waits, size, encoding) and judged when
@@ -289,14 +286,11 @@ Lecture<Valeur> lireSurUnFil(Lecture<Valeur> (*lire)(QByteArray, int, std::stop_
                              QList<QByteArray> morceaux, int statut, std::stop_token arret)
 {
     QByteArray corps = assembler(std::move(morceaux));
-    [[maybe_unused]] const qsizetype taille = corps.size();
+    const qsizetype taille = corps.size();
     Lecture<Valeur> lu = lire(std::move(corps), statut, std::move(arret));
-#if defined(Q_OS_LINUX) && defined(__GLIBC__)
-    // glibc keeps what is freed for later allocations; the megabytes of a large body (and of a
-    // refusal's tree) would stay in the process's memory long after the answer was read.
+    // The megabytes of a large body (and of a refusal's tree) are freed by now.
     if (taille >= corpsVolumineux)
-        malloc_trim(0);
-#endif
+        rendreMemoireLibre();
     return lu;
 }
 

@@ -1,6 +1,7 @@
 #include "etat_espace_connecte.h"
 
 #include "decodage.h"
+#include "memoire.h"
 #include "taches.h"
 
 #include <QCoroFuture>
@@ -35,7 +36,7 @@ template <typename Arbre>
 void libererAilleurs(Arbre arbre)
 {
     if (arbre)
-        (void)QtConcurrent::run([arbre = std::move(arbre)]() mutable { arbre = Arbre(); });
+        libererSurUnFil(std::move(arbre));
 }
 
 template <typename Valeur>
