@@ -3,6 +3,7 @@
 #include "configuration.h"
 #include "decodage.h"
 #include "journal.h"
+#include "json.h"
 #include "marche.h"
 #include "memoire.h"
 #include "palliatifs_qt.h"
@@ -360,11 +361,27 @@ ClientOrvalune::~ClientOrvalune()
     m_http = nullptr;
 }
 
+struct ClientOrvalune::Demande
+{
+    QByteArray methode;
+    QString chemin;
+    std::chrono::milliseconds delai;
+    std::optional<JsonOrdonne> corps;
+    // False for an endpoint whose answer's body nobody reads (only its status counts).
+    bool corpsLu = true;
+    Fil fil = Fil::appelant;
+};
+
 QCoro::Task<Json> ClientOrvalune::get(QString chemin,
                                       std::optional<std::chrono::milliseconds> delai)
 {
     return envoyer<Json>({QByteArrayLiteral("GET"), std::move(chemin), delai.value_or(30s)},
                          &lireJson);
+}
+
+QCoro::Task<Json> ClientOrvalune::post(QString chemin)
+{
+    return post(std::move(chemin), JsonOrdonne::object());
 }
 
 QCoro::Task<Json> ClientOrvalune::post(QString chemin, JsonOrdonne corps)

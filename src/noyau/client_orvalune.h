@@ -6,7 +6,7 @@
 #include "decodage.h"
 #include "entrepot.h"
 #include "erreur_api.h"
-#include "json.h"
+#include "json_fwd.h"
 #include "modeles.h"
 
 #include <QCoroTask>
@@ -69,7 +69,9 @@ public:
 
     // Both give the decoded JSON object of the answer or throw ErreurApi.
     QCoro::Task<Json> get(QString chemin, std::optional<std::chrono::milliseconds> delai = {});
-    QCoro::Task<Json> post(QString chemin, JsonOrdonne corps = JsonOrdonne::object());
+    // Without a body given, the body is the empty object.
+    QCoro::Task<Json> post(QString chemin);
+    QCoro::Task<Json> post(QString chemin, JsonOrdonne corps);
 
     QCoro::Task<Json> version();
     QCoro::Task<Json> typesDeCompte();
@@ -95,17 +97,9 @@ private:
     // Where the body is read: here, unless it is large, or always on a worker thread for an
     // answer that is often large.
     enum class Fil { appelant, travailleur };
-    // One request as an endpoint asks for it.
-    struct Demande
-    {
-        QByteArray methode;
-        QString chemin;
-        std::chrono::milliseconds delai;
-        std::optional<JsonOrdonne> corps;
-        // False for an endpoint whose answer's body nobody reads (only its status counts).
-        bool corpsLu = true;
-        Fil fil = Fil::appelant;
-    };
+    // One request as an endpoint asks for it. Defined with the pipeline: its body needs the
+    // whole JSON library, which this header leaves to the files that read answers.
+    struct Demande;
 
     // One hop's request as it goes out.
     struct Saut

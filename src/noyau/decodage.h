@@ -3,7 +3,7 @@
 // The decoding of an answer body into the JSON object the API client gives its callers: strict
 // UTF-8, JSON only, bounded nesting and size. Pure: no network, no Qt event loop.
 
-#include "json.h"
+#include "json_fwd.h"
 
 #include <QByteArrayView>
 #include <QString>

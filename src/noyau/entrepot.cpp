@@ -2,6 +2,7 @@
 
 #include "decodage.h"
 #include "journal.h"
+#include "json.h"
 #include "modeles.h"
 
 #include <QCoroFuture>

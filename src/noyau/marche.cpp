@@ -1,5 +1,6 @@
 #include "marche.h"
 
+#include "json.h"
 #include "texte_serveur.h"
 
 #include <cstdint>

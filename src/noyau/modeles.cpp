@@ -1,5 +1,6 @@
 #include "modeles.h"
 
+#include "json.h"
 #include "texte_serveur.h"
 #include "vers_qml.h"
 

@@ -1,6 +1,7 @@
 #include "ouverture.h"
 
 #include "configuration.h"
+#include "json.h"
 #include "taches.h"
 #include "vers_qml.h"
 

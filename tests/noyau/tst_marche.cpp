@@ -2,6 +2,7 @@
 // tree read entry by entry.
 
 #include "decodage.h"
+#include "json.h"
 #include "marche.h"
 
 #include <QTest>

@@ -1,6 +1,7 @@
 #include "etat_espace_connecte.h"
 
 #include "decodage.h"
+#include "json.h"
 #include "memoire.h"
 #include "taches.h"
 

@@ -6,7 +6,7 @@
 // has ended; the screen's QML only shows what this object holds.
 
 #include "client_orvalune.h"
-#include "json.h"
+#include "json_fwd.h"
 #include "modele_instruments.h"
 #include "modeles.h"
 #include "tableau_de_bord.h"
