@@ -240,7 +240,7 @@ QString texteDeRefus(const Json &resultat, int statut)
 
 // The decoded object of a final answer: the value of a 2xx; for any other status, the server's
 // refusal or the sentence of an unexpected answer.
-Lecture<Json> lireJson(QByteArray corps, int statut, std::stop_token arret)
+CorpsLu<Json> lireJson(QByteArray corps, int statut, std::stop_token arret)
 {
     ResultatDecodage decodage = decoderJson(corps, std::move(arret));
     corps = QByteArray();
@@ -251,7 +251,7 @@ Lecture<Json> lireJson(QByteArray corps, int statut, std::stop_token arret)
     return {std::nullopt, phraseReponseInattendue(statut)};
 }
 
-Lecture<QList<Instrument>> lireInstruments(QByteArray corps, int statut, std::stop_token arret)
+CorpsLu<QList<Instrument>> lireInstruments(QByteArray corps, int statut, std::stop_token arret)
 {
     if (statut >= 200 && statut < 300)
         return lireMarche(corps);
@@ -283,12 +283,12 @@ QByteArray assembler(QList<QByteArray> morceaux)
 }
 
 template <typename Valeur>
-Lecture<Valeur> lireSurUnFil(Lecture<Valeur> (*lire)(QByteArray, int, std::stop_token),
+CorpsLu<Valeur> lireSurUnFil(CorpsLu<Valeur> (*lire)(QByteArray, int, std::stop_token),
                              QList<QByteArray> morceaux, int statut, std::stop_token arret)
 {
     QByteArray corps = assembler(std::move(morceaux));
     const qsizetype taille = corps.size();
-    Lecture<Valeur> lu = lire(std::move(corps), statut, std::move(arret));
+    CorpsLu<Valeur> lu = lire(std::move(corps), statut, std::move(arret));
     // The megabytes of a large body (and of a refusal's tree) are freed by now.
     if (taille >= corpsVolumineux)
         rendreMemoireLibre();
@@ -645,12 +645,12 @@ ClientOrvalune::FinDeSaut ClientOrvalune::conclure(QNetworkReply &reponse,
 
 template <typename Valeur>
 QCoro::Task<Valeur> ClientOrvalune::lireReponse(QList<QByteArray> recu, qsizetype taille,
-                                                int statut, Lecteur<Valeur> lire, Fil fil)
+                                                int statut, LecteurDeCorps<Valeur> lire, Fil fil)
 {
-    Lecture<Valeur> lu;
+    CorpsLu<Valeur> lu;
     if (fil == Fil::travailleur || taille >= corpsALireAilleurs) {
         const QPointer<ClientOrvalune> client(this);
-        QFuture<Lecture<Valeur>> lecture = QtConcurrent::run(
+        QFuture<CorpsLu<Valeur>> lecture = QtConcurrent::run(
             &lireSurUnFil<Valeur>, lire, std::move(recu), statut, m_arret.get_token());
         // Awaited as a QFuture<void>, then taken: awaiting the QFuture itself would copy the
         // value out of it. Named: GCC 12 destroys a temporary of a co_await expression twice.
@@ -668,7 +668,7 @@ QCoro::Task<Valeur> ClientOrvalune::lireReponse(QList<QByteArray> recu, qsizetyp
 }
 
 template <typename Valeur>
-QCoro::Task<Valeur> ClientOrvalune::envoyer(Demande demande, Lecteur<Valeur> lire)
+QCoro::Task<Valeur> ClientOrvalune::envoyer(Demande demande, LecteurDeCorps<Valeur> lire)
 {
     JournalDeRequete journal(demande.methode, demande.chemin);
     const QPointer<ClientOrvalune> client(this);

@@ -93,7 +93,7 @@ public:
 private:
     // Reads the body of the final answer, given its status.
     template <typename Valeur>
-    using Lecteur = Lecture<Valeur> (*)(QByteArray corps, int statut, std::stop_token arret);
+    using LecteurDeCorps = CorpsLu<Valeur> (*)(QByteArray corps, int statut, std::stop_token arret);
     // Where the body is read: here, unless it is large, or always on a worker thread for an
     // answer that is often large.
     enum class Fil { appelant, travailleur };
@@ -117,7 +117,7 @@ private:
 
     // The pipeline's layers, in the order a request meets them (see client_orvalune.cpp).
     template <typename Valeur>
-    QCoro::Task<Valeur> envoyer(Demande demande, Lecteur<Valeur> lire);
+    QCoro::Task<Valeur> envoyer(Demande demande, LecteurDeCorps<Valeur> lire);
     QCoro::Task<QUrl> adresseVerifiee(QString chemin);
     [[nodiscard]] QNetworkRequest construireRequete(const QUrl &adresse);
     QNetworkReply *emettre(QNetworkRequest &requete, const Saut &saut);
@@ -127,7 +127,7 @@ private:
                        int renvois, bool corpsLu);
     template <typename Valeur>
     QCoro::Task<Valeur> lireReponse(QList<QByteArray> recu, qsizetype taille, int statut,
-                                    Lecteur<Valeur> lire, Fil fil);
+                                    LecteurDeCorps<Valeur> lire, Fil fil);
     void rangerLesTemoins(const QNetworkReply &reponse, Surveillance &surveillance,
                           const QUrl &adresse);
     [[nodiscard]] bool renvoiSuivable(const std::optional<QUrl> &cible, int renvois) const;

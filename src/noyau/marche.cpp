@@ -338,7 +338,7 @@ private:
 
 } // namespace
 
-Lecture<QList<Instrument>> lireMarche(QByteArrayView corps)
+CorpsLu<QList<Instrument>> lireMarche(QByteArrayView corps)
 {
     ExamenCorps examen = examinerCorps(corps);
     if (examen.nature == ExamenCorps::Nature::refuse)

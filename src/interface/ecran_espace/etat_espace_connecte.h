@@ -120,7 +120,7 @@ Q_SIGNALS:
 
 private:
     // What is read from the state and card answers, away from the UI thread.
-    struct LectureEtat
+    struct EtatLu
     {
         // The same state answer as the one shown.
         bool identique = false;
@@ -129,10 +129,10 @@ private:
         Pouvoirs pouvoirs;
         std::optional<CarteBancaire> carte;
     };
-    [[nodiscard]] static LectureEtat lireEtat(const Json *ancien, const Json *nouveau);
+    [[nodiscard]] static EtatLu lireEtat(const Json *ancien, const Json *nouveau);
 
     QCoro::Task<> charger(int numero);
-    void appliquer(std::shared_ptr<const Json> etat, LectureEtat lecture,
+    void appliquer(std::shared_ptr<const Json> etat, EtatLu lecture,
                    std::optional<QList<Instrument>> instruments,
                    const ModeleInstruments::Difference &difference, quint64 version,
                    std::optional<CarteBancaire> carte, QStringList lignes);
