@@ -9,6 +9,7 @@
 #include "decodage.h"
 #include "entrepot.h"
 #include "iso8601.h"
+#include "json.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

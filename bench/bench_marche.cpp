@@ -161,7 +161,7 @@ void mesurerLecture(int nombre, const std::string &suffixe)
         const QByteArray &texte = corps[tour % 2];
         QElapsedTimer chrono;
         chrono.start();
-        Lecture<QList<Instrument>> lu = lireMarche(texte);
+        CorpsLu<QList<Instrument>> lu = lireMarche(texte);
         modele.remplacer(std::move(lu.valeur.value()));
         const double dureeClient = static_cast<double>(chrono.nsecsElapsed()) / 1e6;
 

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *donnees, std::size_t t
 {
     const QByteArrayView corps(reinterpret_cast<const char *>(donnees),
                                static_cast<qsizetype>(taille));
-    const Lecture<QList<Instrument>> lu = lireMarche(corps);
+    const CorpsLu<QList<Instrument>> lu = lireMarche(corps);
     EXIGER(lu.valeur.has_value() == lu.erreur.isEmpty());
 
     const ResultatDecodage decodage = decoderJson(corps);

@@ -3,7 +3,9 @@
 #include "configuration.h"
 #include "decodage.h"
 #include "journal.h"
+#include "json.h"
 #include "marche.h"
+#include "memoire.h"
 #include "palliatifs_qt.h"
 #include "phrases_api.h"
 #include "surveillance.h"
@@ -25,10 +27,6 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
-
-#if defined(Q_OS_LINUX) && defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 // The pipeline, in the order a request meets it: the request is built (construireRequete) and
 // sent once (emettre); its reply is watched (Surveillance: waits, size, encoding) and judged when
@@ -242,7 +240,7 @@ QString texteDeRefus(const Json &resultat, int statut)
 
 // The decoded object of a final answer: the value of a 2xx; for any other status, the server's
 // refusal or the sentence of an unexpected answer.
-Lecture<Json> lireJson(QByteArray corps, int statut, std::stop_token arret)
+CorpsLu<Json> lireJson(QByteArray corps, int statut, std::stop_token arret)
 {
     ResultatDecodage decodage = decoderJson(corps, std::move(arret));
     corps = QByteArray();
@@ -253,7 +251,7 @@ Lecture<Json> lireJson(QByteArray corps, int statut, std::stop_token arret)
     return {std::nullopt, phraseReponseInattendue(statut)};
 }
 
-Lecture<QList<Instrument>> lireInstruments(QByteArray corps, int statut, std::stop_token arret)
+CorpsLu<QList<Instrument>> lireInstruments(QByteArray corps, int statut, std::stop_token arret)
 {
     if (statut >= 200 && statut < 300)
         return lireMarche(corps);
@@ -285,18 +283,15 @@ QByteArray assembler(QList<QByteArray> morceaux)
 }
 
 template <typename Valeur>
-Lecture<Valeur> lireSurUnFil(Lecture<Valeur> (*lire)(QByteArray, int, std::stop_token),
+CorpsLu<Valeur> lireSurUnFil(CorpsLu<Valeur> (*lire)(QByteArray, int, std::stop_token),
                              QList<QByteArray> morceaux, int statut, std::stop_token arret)
 {
     QByteArray corps = assembler(std::move(morceaux));
-    [[maybe_unused]] const qsizetype taille = corps.size();
-    Lecture<Valeur> lu = lire(std::move(corps), statut, std::move(arret));
-#if defined(Q_OS_LINUX) && defined(__GLIBC__)
-    // glibc keeps what is freed for later allocations; the megabytes of a large body (and of a
-    // refusal's tree) would stay in the process's memory long after the answer was read.
+    const qsizetype taille = corps.size();
+    CorpsLu<Valeur> lu = lire(std::move(corps), statut, std::move(arret));
+    // The megabytes of a large body (and of a refusal's tree) are freed by now.
     if (taille >= corpsVolumineux)
-        malloc_trim(0);
-#endif
+        rendreMemoireLibre();
     return lu;
 }
 
@@ -366,11 +361,27 @@ ClientOrvalune::~ClientOrvalune()
     m_http = nullptr;
 }
 
+struct ClientOrvalune::Demande
+{
+    QByteArray methode;
+    QString chemin;
+    std::chrono::milliseconds delai;
+    std::optional<JsonOrdonne> corps;
+    // False for an endpoint whose answer's body nobody reads (only its status counts).
+    bool corpsLu = true;
+    Fil fil = Fil::appelant;
+};
+
 QCoro::Task<Json> ClientOrvalune::get(QString chemin,
                                       std::optional<std::chrono::milliseconds> delai)
 {
     return envoyer<Json>({QByteArrayLiteral("GET"), std::move(chemin), delai.value_or(30s)},
                          &lireJson);
+}
+
+QCoro::Task<Json> ClientOrvalune::post(QString chemin)
+{
+    return post(std::move(chemin), JsonOrdonne::object());
 }
 
 QCoro::Task<Json> ClientOrvalune::post(QString chemin, JsonOrdonne corps)
@@ -634,12 +645,12 @@ ClientOrvalune::FinDeSaut ClientOrvalune::conclure(QNetworkReply &reponse,
 
 template <typename Valeur>
 QCoro::Task<Valeur> ClientOrvalune::lireReponse(QList<QByteArray> recu, qsizetype taille,
-                                                int statut, Lecteur<Valeur> lire, Fil fil)
+                                                int statut, LecteurDeCorps<Valeur> lire, Fil fil)
 {
-    Lecture<Valeur> lu;
+    CorpsLu<Valeur> lu;
     if (fil == Fil::travailleur || taille >= corpsALireAilleurs) {
         const QPointer<ClientOrvalune> client(this);
-        QFuture<Lecture<Valeur>> lecture = QtConcurrent::run(
+        QFuture<CorpsLu<Valeur>> lecture = QtConcurrent::run(
             &lireSurUnFil<Valeur>, lire, std::move(recu), statut, m_arret.get_token());
         // Awaited as a QFuture<void>, then taken: awaiting the QFuture itself would copy the
         // value out of it. Named: GCC 12 destroys a temporary of a co_await expression twice.
@@ -657,7 +668,7 @@ QCoro::Task<Valeur> ClientOrvalune::lireReponse(QList<QByteArray> recu, qsizetyp
 }
 
 template <typename Valeur>
-QCoro::Task<Valeur> ClientOrvalune::envoyer(Demande demande, Lecteur<Valeur> lire)
+QCoro::Task<Valeur> ClientOrvalune::envoyer(Demande demande, LecteurDeCorps<Valeur> lire)
 {
     JournalDeRequete journal(demande.methode, demande.chemin);
     const QPointer<ClientOrvalune> client(this);

@@ -6,7 +6,7 @@
 #include "decodage.h"
 #include "entrepot.h"
 #include "erreur_api.h"
-#include "json.h"
+#include "json_fwd.h"
 #include "modeles.h"
 
 #include <QCoroTask>
@@ -69,7 +69,9 @@ public:
 
     // Both give the decoded JSON object of the answer or throw ErreurApi.
     QCoro::Task<Json> get(QString chemin, std::optional<std::chrono::milliseconds> delai = {});
-    QCoro::Task<Json> post(QString chemin, JsonOrdonne corps = JsonOrdonne::object());
+    // Without a body given, the body is the empty object.
+    QCoro::Task<Json> post(QString chemin);
+    QCoro::Task<Json> post(QString chemin, JsonOrdonne corps);
 
     QCoro::Task<Json> version();
     QCoro::Task<Json> typesDeCompte();
@@ -91,21 +93,13 @@ public:
 private:
     // Reads the body of the final answer, given its status.
     template <typename Valeur>
-    using Lecteur = Lecture<Valeur> (*)(QByteArray corps, int statut, std::stop_token arret);
+    using LecteurDeCorps = CorpsLu<Valeur> (*)(QByteArray corps, int statut, std::stop_token arret);
     // Where the body is read: here, unless it is large, or always on a worker thread for an
     // answer that is often large.
     enum class Fil { appelant, travailleur };
-    // One request as an endpoint asks for it.
-    struct Demande
-    {
-        QByteArray methode;
-        QString chemin;
-        std::chrono::milliseconds delai;
-        std::optional<JsonOrdonne> corps;
-        // False for an endpoint whose answer's body nobody reads (only its status counts).
-        bool corpsLu = true;
-        Fil fil = Fil::appelant;
-    };
+    // One request as an endpoint asks for it. Defined with the pipeline: its body needs the
+    // whole JSON library, which this header leaves to the files that read answers.
+    struct Demande;
 
     // One hop's request as it goes out.
     struct Saut
@@ -123,7 +117,7 @@ private:
 
     // The pipeline's layers, in the order a request meets them (see client_orvalune.cpp).
     template <typename Valeur>
-    QCoro::Task<Valeur> envoyer(Demande demande, Lecteur<Valeur> lire);
+    QCoro::Task<Valeur> envoyer(Demande demande, LecteurDeCorps<Valeur> lire);
     QCoro::Task<QUrl> adresseVerifiee(QString chemin);
     [[nodiscard]] QNetworkRequest construireRequete(const QUrl &adresse);
     QNetworkReply *emettre(QNetworkRequest &requete, const Saut &saut);
@@ -133,7 +127,7 @@ private:
                        int renvois, bool corpsLu);
     template <typename Valeur>
     QCoro::Task<Valeur> lireReponse(QList<QByteArray> recu, qsizetype taille, int statut,
-                                    Lecteur<Valeur> lire, Fil fil);
+                                    LecteurDeCorps<Valeur> lire, Fil fil);
     void rangerLesTemoins(const QNetworkReply &reponse, Surveillance &surveillance,
                           const QUrl &adresse);
     [[nodiscard]] bool renvoiSuivable(const std::optional<QUrl> &cible, int renvois) const;

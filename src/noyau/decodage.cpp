@@ -1,5 +1,7 @@
 #include "decodage.h"
 
+#include "json.h"
+
 #include <QChar>
 
 #include <bit>

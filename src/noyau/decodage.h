@@ -3,7 +3,7 @@
 // The decoding of an answer body into the JSON object the API client gives its callers: strict
 // UTF-8, JSON only, bounded nesting and size. Pure: no network, no Qt event loop.
 
-#include "json.h"
+#include "json_fwd.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -56,13 +56,13 @@ struct ExamenCorps
 // What reading an answer body gives: its value, or the French sentence shown to the user when
 // there is none.
 template <typename Valeur>
-struct Lecture
+struct CorpsLu
 {
     std::optional<Valeur> valeur;
     QString erreur;
 };
 
-using ResultatDecodage = Lecture<Json>;
+using ResultatDecodage = CorpsLu<Json>;
 
 // The decoded object: an empty or blank body gives the empty object, and a value that is not an
 // object comes wrapped under "donnees". Once `arret` is requested the decoding stops early and

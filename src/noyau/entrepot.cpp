@@ -2,6 +2,7 @@
 
 #include "decodage.h"
 #include "journal.h"
+#include "json.h"
 #include "modeles.h"
 
 #include <QCoroFuture>
@@ -134,9 +135,9 @@ Presence lireFichier(const QString &fichier, QByteArray &octets)
             qCInfo(journalEntrepot) << "store file not opened:" << fichier << std::strerror(errno);
         return Presence::absent;
     }
-    struct stat etat = {};
-    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_uid != ::geteuid() ||
-        (etat.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    struct stat infos = {};
+    if (::fstat(fd, &infos) != 0 || !S_ISREG(infos.st_mode) || infos.st_uid != ::geteuid() ||
+        (infos.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         ::close(fd);
         qCInfo(journalEntrepot) << "store file ignored: not a private file of this user" << fichier;
         return Presence::absent;
@@ -159,9 +160,9 @@ void effacerProvisoires(const QString &dossier)
         if (!estProvisoire(nom))
             continue;
         const QByteArray chemin = QFile::encodeName(joindre(dossier, nom));
-        struct stat etat = {};
-        if (::lstat(chemin.constData(), &etat) == 0 && S_ISREG(etat.st_mode) &&
-            etat.st_uid == ::geteuid() && ::unlink(chemin.constData()) == 0)
+        struct stat infos = {};
+        if (::lstat(chemin.constData(), &infos) == 0 && S_ISREG(infos.st_mode) &&
+            infos.st_uid == ::geteuid() && ::unlink(chemin.constData()) == 0)
             qCInfo(journalEntrepot) << "removed the temporary file of an interrupted write" << nom;
     }
 }
@@ -186,16 +187,16 @@ void effacerProvisoires(const QString &dossier)
 }
 #endif
 
-struct LectureFichier
+struct FichierLu
 {
     bool present = false;
     ContenuEntrepot contenu;
 };
 
-LectureFichier lireSansGarde(const QString &fichier)
+FichierLu lireSansGarde(const QString &fichier)
 {
     effacerProvisoires(QFileInfo(fichier).path());
-    LectureFichier lecture;
+    FichierLu lecture;
     QByteArray octets;
     switch (lireFichier(fichier, octets)) {
     case Presence::absent:
@@ -269,7 +270,7 @@ void ecrireFichier(const QString &fichier, const QByteArray &octets)
 
 // The store never fails towards its callers: whatever throws while reading (memory, above all)
 // makes the file unreadable.
-LectureFichier lire(const QString &fichier) noexcept
+FichierLu lire(const QString &fichier) noexcept
 {
     try {
         return lireSansGarde(fichier);
@@ -278,7 +279,7 @@ LectureFichier lire(const QString &fichier) noexcept
     } catch (...) {
         qCInfo(journalEntrepot) << "store file unreadable: reading it failed" << fichier;
     }
-    LectureFichier lecture;
+    FichierLu lecture;
     lecture.present = true;
     return lecture;
 }
@@ -396,11 +397,11 @@ QCoro::Task<> Entrepot::charger()
 
     const std::weak_ptr<const bool> vie = m_vie;
     const quint64 vidages = m_vidages;
-    std::optional<LectureFichier> lecture;
+    std::optional<FichierLu> lecture;
     try {
         // The future is named, not a temporary of the co_await expression: GCC 12 destroys such
         // temporaries (and the lambda's captures) twice.
-        QFuture<LectureFichier> lue =
+        QFuture<FichierLu> lue =
             QtConcurrent::run(m_disque.get(), [fichier = m_fichier] { return lire(fichier); });
         lecture = co_await lue;
     } catch (const std::exception &) {

@@ -3,7 +3,7 @@
 // The client's only persistent state: the cookie jar and the resume record, in "temoins.json"
 // in a per-user data folder. The store never reports a failure to its callers.
 
-#include "json.h"
+#include "json_fwd.h"
 #include "temoin.h"
 
 #include <QByteArrayView>

@@ -38,10 +38,10 @@ public:
 using EtapeOuverture = EtapesOuverture::Etape;
 
 // Marks an argument of `copier` given as empty, for the fields that it can clear.
-struct Vider
+struct Effacement
 {
 };
-inline constexpr Vider vider{};
+inline constexpr Effacement effacer{};
 
 namespace detail {
 // A value that converts without loss: `.longueurCodePersonnel = 4.7` must not quietly become 4.
@@ -51,7 +51,7 @@ concept convertibleSansPerteVers = std::constructible_from<T, U &&> &&
 } // namespace detail
 
 // An argument of `copier` for a field that can be cleared: not given (the default), given as
-// empty (`vider`, or an empty std::optional), or given with a value. A plain
+// empty (`effacer`, or an empty std::optional), or given with a value. A plain
 // std::optional<std::optional<T>> would let `= std::nullopt` silently mean "not given"; for the
 // same reason the default constructor is explicit, so that `.erreur = {}` does not compile.
 template <typename T>
@@ -59,7 +59,7 @@ class Effacable
 {
 public:
     explicit Effacable() = default;
-    Effacable(Vider)
+    Effacable(Effacement)
         : m_donne(true)
     {
     }
@@ -120,8 +120,8 @@ class EtatOuverture;
 using EtatPartage = std::shared_ptr<const EtatOuverture>;
 
 // Arguments of `copier`, in the fields' order, so that a call reads
-//   etat->copier({.chargement = true, .message = vider, .erreur = vider})
-// `{}` is refused for every field: say `vider`, or the value meant.
+//   etat->copier({.chargement = true, .message = effacer, .erreur = effacer})
+// `{}` is refused for every field: say `effacer`, or the value meant.
 struct Changements
 {
     Remplacant<EtapeOuverture> etape{};

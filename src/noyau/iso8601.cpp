@@ -10,10 +10,10 @@ using namespace std::chrono;
 namespace {
 
 // Reads the text from left to right; every reader moves on only when it succeeds.
-class Lecteur
+class Curseur
 {
 public:
-    explicit Lecteur(QStringView texte)
+    explicit Curseur(QStringView texte)
         : m_texte(texte)
     {
     }
@@ -80,16 +80,16 @@ struct Horaire
     int microseconde = 0;
 };
 
-std::optional<year_month_day> lireDate(Lecteur &lecteur)
+std::optional<year_month_day> lireDate(Curseur &curseur)
 {
-    const auto annee = lecteur.chiffres(4);
+    const auto annee = curseur.chiffres(4);
     if (!annee)
         return std::nullopt;
-    const bool etendue = lecteur.lire(u'-');
-    const auto mois = lecteur.chiffres(2);
-    if (!mois || (etendue && !lecteur.lire(u'-')))
+    const bool etendue = curseur.lire(u'-');
+    const auto mois = curseur.chiffres(2);
+    if (!mois || (etendue && !curseur.lire(u'-')))
         return std::nullopt;
-    const auto jour = lecteur.chiffres(2);
+    const auto jour = curseur.chiffres(2);
     if (!jour)
         return std::nullopt;
     const year_month_day date{year{*annee}, month{static_cast<unsigned>(*mois)},
@@ -100,26 +100,26 @@ std::optional<year_month_day> lireDate(Lecteur &lecteur)
 }
 
 // hh, hh:mm, hh:mm:ss or hhmm, hhmmss, the fraction only after the seconds.
-std::optional<Horaire> lireHoraire(Lecteur &lecteur)
+std::optional<Horaire> lireHoraire(Curseur &curseur)
 {
     Horaire horaire;
-    const auto heure = lecteur.chiffres(2);
+    const auto heure = curseur.chiffres(2);
     if (!heure)
         return std::nullopt;
     horaire.heure = *heure;
-    const bool etendue = lecteur.lire(u':');
-    if (etendue || lecteur.voitChiffre()) {
-        const auto minute = lecteur.chiffres(2);
+    const bool etendue = curseur.lire(u':');
+    if (etendue || curseur.voitChiffre()) {
+        const auto minute = curseur.chiffres(2);
         if (!minute)
             return std::nullopt;
         horaire.minute = *minute;
-        if ((etendue && lecteur.lire(u':')) || (!etendue && lecteur.voitChiffre())) {
-            const auto seconde = lecteur.chiffres(2);
+        if ((etendue && curseur.lire(u':')) || (!etendue && curseur.voitChiffre())) {
+            const auto seconde = curseur.chiffres(2);
             if (!seconde)
                 return std::nullopt;
             horaire.seconde = *seconde;
-            if (lecteur.lire(u'.') || lecteur.lire(u',')) {
-                const auto fraction = lecteur.fraction();
+            if (curseur.lire(u'.') || curseur.lire(u',')) {
+                const auto fraction = curseur.fraction();
                 if (!fraction)
                     return std::nullopt;
                 horaire.microseconde = *fraction;
@@ -133,26 +133,26 @@ std::optional<Horaire> lireHoraire(Lecteur &lecteur)
 
 // Z, ±hh, ±hhmm or ±hh:mm, as the offset to add to UTC; none at the end of the text (local
 // time); an empty optional inside means the zone is malformed.
-std::optional<std::optional<seconds>> lireZone(Lecteur &lecteur)
+std::optional<std::optional<seconds>> lireZone(Curseur &curseur)
 {
-    if (lecteur.fini())
+    if (curseur.fini())
         return std::optional<seconds>{};
-    if (lecteur.lire(u'Z') || lecteur.lire(u'z'))
+    if (curseur.lire(u'Z') || curseur.lire(u'z'))
         return std::optional<seconds>{0s};
     int signe = 0;
-    if (lecteur.lire(u'+'))
+    if (curseur.lire(u'+'))
         signe = 1;
-    else if (lecteur.lire(u'-'))
+    else if (curseur.lire(u'-'))
         signe = -1;
     else
         return std::nullopt;
-    const auto heures = lecteur.chiffres(2);
+    const auto heures = curseur.chiffres(2);
     if (!heures)
         return std::nullopt;
     int minutesLues = 0;
-    if (!lecteur.fini()) {
-        lecteur.lire(u':');
-        const auto lues = lecteur.chiffres(2);
+    if (!curseur.fini()) {
+        curseur.lire(u':');
+        const auto lues = curseur.chiffres(2);
         if (!lues)
             return std::nullopt;
         minutesLues = *lues;
@@ -203,22 +203,22 @@ Instant instantMaximal()
 
 std::optional<Instant> lireIso8601(QStringView texte)
 {
-    Lecteur lecteur(texte);
-    const auto date = lireDate(lecteur);
+    Curseur curseur(texte);
+    const auto date = lireDate(curseur);
     if (!date)
         return std::nullopt;
 
     Horaire horaire;
     std::optional<seconds> zone;
-    if (!lecteur.fini()) {
-        if (!lecteur.lire(u'T') && !lecteur.lire(u't') && !lecteur.lire(u' '))
+    if (!curseur.fini()) {
+        if (!curseur.lire(u'T') && !curseur.lire(u't') && !curseur.lire(u' '))
             return std::nullopt;
-        const auto lu = lireHoraire(lecteur);
+        const auto lu = lireHoraire(curseur);
         if (!lu)
             return std::nullopt;
         horaire = *lu;
-        const auto luZone = lireZone(lecteur);
-        if (!luZone || !lecteur.fini())
+        const auto luZone = lireZone(curseur);
+        if (!luZone || !curseur.fini())
             return std::nullopt;
         zone = *luZone;
     }

@@ -1,15 +1,7 @@
 #pragma once
 
+// JSON trees with everything needed to build, read and write them.
+
+#include "json_fwd.h"
+
 #include <nlohmann/json.hpp>
-
-namespace orvalune {
-
-// What the client reads (answers, the store file as loaded): objects are maps, so one with N keys
-// is built and searched in N log N, never N² as with a linear key search. Integers stay apart
-// from decimals, which the lenient readers rely on.
-using Json = nlohmann::json;
-
-// What the client writes itself (request bodies, the store file), where key order matters.
-using JsonOrdonne = nlohmann::ordered_json;
-
-} // namespace orvalune

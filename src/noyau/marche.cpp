@@ -1,5 +1,6 @@
 #include "marche.h"
 
+#include "json.h"
 #include "texte_serveur.h"
 
 #include <cstdint>
@@ -337,7 +338,7 @@ private:
 
 } // namespace
 
-Lecture<QList<Instrument>> lireMarche(QByteArrayView corps)
+CorpsLu<QList<Instrument>> lireMarche(QByteArrayView corps)
 {
     ExamenCorps examen = examinerCorps(corps);
     if (examen.nature == ExamenCorps::Nature::refuse)

@@ -16,6 +16,6 @@ namespace orvalune {
 // give no instrument (Instrument::depuisJson) are dropped. A body that is blank, not an object or
 // without a list of instruments gives an empty list. What decoderJson followed by
 // Instrument::depuisJson on each entry would give, with the same bounds and the same sentences.
-[[nodiscard]] Lecture<QList<Instrument>> lireMarche(QByteArrayView corps);
+[[nodiscard]] CorpsLu<QList<Instrument>> lireMarche(QByteArrayView corps);
 
 } // namespace orvalune

@@ -1,5 +1,6 @@
 #include "modeles.h"
 
+#include "json.h"
 #include "texte_serveur.h"
 #include "vers_qml.h"
 
@@ -280,15 +281,15 @@ Json carteDe(Json &&valeur)
 
 QList<std::reference_wrapper<const Json>> listeDeCartes(const Json &valeur)
 {
-    QList<std::reference_wrapper<const Json>> cartes;
+    QList<std::reference_wrapper<const Json>> objets;
     if (!valeur.is_array())
-        return cartes;
-    cartes.reserve(static_cast<qsizetype>(valeur.size()));
+        return objets;
+    objets.reserve(static_cast<qsizetype>(valeur.size()));
     for (const Json &element : valeur) {
         if (element.is_object())
-            cartes.append(std::cref(element));
+            objets.append(std::cref(element));
     }
-    return cartes;
+    return objets;
 }
 
 QString initialeDe(const QString &nom)
@@ -513,8 +514,8 @@ CarteBancaire CarteBancaire::depuisJson(const Json &valeur)
 
 CarteBancaire CarteBancaire::depuisReponse(const Json &reponse)
 {
-    const Json &carte = champ(reponse, "carte");
-    return depuisJson(carte.is_null() ? reponse : carte);
+    const Json &objetCarte = champ(reponse, "carte");
+    return depuisJson(objetCarte.is_null() ? reponse : objetCarte);
 }
 
 bool CarteBancaire::gelee() const

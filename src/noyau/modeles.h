@@ -8,7 +8,7 @@
 // absent reaches QML with a boolean beside it, as a text made for it, or, for the few left, as a
 // QVariant that is null when absent.
 
-#include "json.h"
+#include "json_fwd.h"
 
 #include <QList>
 #include <QMetaType>

@@ -1,6 +1,7 @@
 #include "ouverture.h"
 
 #include "configuration.h"
+#include "json.h"
 #include "taches.h"
 #include "vers_qml.h"
 
@@ -78,8 +79,8 @@ QCoro::Task<> Ouverture::demarrer()
     QPointer<Ouverture> moi(this);
     remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::VerifierVersion,
                                         .chargement = true,
-                                        .message = vider,
-                                        .erreur = vider}));
+                                        .message = effacer,
+                                        .erreur = effacer}));
 
     QPointer<ClientOrvalune> client = m_client;
     if (client)
@@ -118,7 +119,7 @@ QCoro::Task<> Ouverture::demarrer()
 QCoro::Task<> Ouverture::chargerTypes()
 {
     QPointer<Ouverture> moi(this);
-    remplacerEtNotifier(m_etat->copier({.chargement = true, .erreur = vider}));
+    remplacerEtNotifier(m_etat->copier({.chargement = true, .erreur = effacer}));
 
     const Resultat resultat =
         co_await demander(m_client, [](ClientOrvalune &c) { return c.typesDeCompte(); });
@@ -141,7 +142,8 @@ QCoro::Task<> Ouverture::chargerTypes()
 QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QString typeCompte)
 {
     QPointer<Ouverture> moi(this);
-    remplacerEtNotifier(m_etat->copier({.chargement = true, .message = vider, .erreur = vider}));
+    remplacerEtNotifier(
+        m_etat->copier({.chargement = true, .message = effacer, .erreur = effacer}));
 
     QPointer<ClientOrvalune> client = m_client;
     const Resultat resultat = co_await demander(
@@ -193,7 +195,7 @@ QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QSt
                         ? Effacable<QString>(QStringLiteral(
                               "Cet appareil est reconnu : vous n’aurez pas à retaper ce code avant "
                               "trente jours."))
-                        : Effacable<QString>(vider),
+                        : Effacable<QString>(effacer),
          .espace = ouverture->espace(),
          .membres = ouverture->membres()}));
 }
@@ -203,10 +205,10 @@ QCoro::Task<> Ouverture::choisirMembre(Membre membre)
     QPointer<Ouverture> moi(this);
     remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::CodePersonnel,
                                         .chargement = false,
-                                        .message = vider,
-                                        .erreur = vider,
+                                        .message = effacer,
+                                        .erreur = effacer,
                                         .membreChoisi = membre,
-                                        .longueurCodePersonnel = vider}));
+                                        .longueurCodePersonnel = effacer}));
 
     const Resultat resultat = co_await demander(
         m_client, [&](ClientOrvalune &c) { return c.typeCodeMembre(membre.id()); });
@@ -227,7 +229,7 @@ QCoro::Task<> Ouverture::validerCodePersonnel(QString code)
         co_return;
     QPointer<Ouverture> moi(this);
     const Membre membre = *m_etat->membreChoisi();
-    remplacerEtNotifier(m_etat->copier({.chargement = true, .erreur = vider}));
+    remplacerEtNotifier(m_etat->copier({.chargement = true, .erreur = effacer}));
 
     QPointer<ClientOrvalune> client = m_client;
     const Resultat resultat = co_await demander(
@@ -244,7 +246,7 @@ QCoro::Task<> Ouverture::validerCodePersonnel(QString code)
                 co_return;
         }
         remplacer(m_etat->copier(
-            {.etape = EtapeOuverture::Ouvert, .chargement = false, .message = vider}));
+            {.etape = EtapeOuverture::Ouvert, .chargement = false, .message = effacer}));
     } else {
         remplacer(m_etat->copier({.chargement = false, .erreur = resultat.echec}));
     }
@@ -256,12 +258,12 @@ void Ouverture::revenir()
     switch (m_etat->etape()) {
     case EtapeOuverture::CodePersonnel:
         remplacerEtNotifier(m_etat->copier(
-            {.etape = EtapeOuverture::ChoixMembre, .message = vider, .erreur = vider}));
+            {.etape = EtapeOuverture::ChoixMembre, .message = effacer, .erreur = effacer}));
         break;
     case EtapeOuverture::ChoixMembre:
         remplacerEtNotifier(m_etat->copier({.etape = EtapeOuverture::CodeEspace,
-                                            .message = vider,
-                                            .erreur = vider,
+                                            .message = effacer,
+                                            .erreur = effacer,
                                             .membres = QList<Membre>()}));
         break;
     default:
@@ -272,7 +274,7 @@ void Ouverture::revenir()
 QCoro::Task<std::optional<QString>> Ouverture::seDeconnecter()
 {
     QPointer<Ouverture> moi(this);
-    remplacerEtNotifier(m_etat->copier({.chargement = true, .erreur = vider}));
+    remplacerEtNotifier(m_etat->copier({.chargement = true, .erreur = effacer}));
 
     QPointer<ClientOrvalune> client = m_client;
     const Resultat resultat =

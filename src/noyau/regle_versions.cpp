@@ -1,5 +1,6 @@
 #include "regle_versions.h"
 
+#include "json.h"
 #include "modeles.h"
 #include "texte_serveur.h"
 

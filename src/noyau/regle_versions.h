@@ -5,7 +5,7 @@
 // the version defaults to the one CMake compiles in, tests pin their own.
 
 #include "configuration.h"
-#include "json.h"
+#include "json_fwd.h"
 
 #include <QMetaType>
 #include <QString>

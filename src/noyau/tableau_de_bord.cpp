@@ -1,6 +1,7 @@
 #include "tableau_de_bord.h"
 
 #include "formatage.h"
+#include "json.h"
 #include "modeles.h"
 #include "vers_qml.h"
 

@@ -5,7 +5,7 @@
 // 0 and nothing here fails. The only figures derived on the device are the day's amount, the
 // result since the start and the progress toward the capital target.
 
-#include "json.h"
+#include "json_fwd.h"
 
 #include <QList>
 #include <QMetaType>

@@ -5,7 +5,7 @@
 // task must catch its own failures, since an exception escaping a task nobody awaits is lost.
 
 #include "erreur_api.h"
-#include "json.h"
+#include "json_fwd.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,5 +1,6 @@
 #include "temoin.h"
 
+#include "json.h"
 #include "modeles.h"
 
 #include <algorithm>

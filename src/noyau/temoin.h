@@ -4,7 +4,7 @@
 // suffix, path prefix and the secure flag. Qt's cookie handling is never used.
 
 #include "iso8601.h"
-#include "json.h"
+#include "json_fwd.h"
 
 #include <QByteArrayView>
 #include <QList>

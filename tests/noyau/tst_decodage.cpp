@@ -2,6 +2,7 @@
 // and the strict comparison of trees.
 
 #include "decodage.h"
+#include "json.h"
 
 #include <QTest>
 

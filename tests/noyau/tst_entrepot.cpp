@@ -3,6 +3,7 @@
 // and a write killed halfway.
 
 #include "entrepot.h"
+#include "json.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -141,8 +141,8 @@ void TestEtatOuverture::copier_data()
     QTest::addRow("sans argument, état plein") << etatPlein << Changements{} << etatPlein;
     QTest::addRow("sans argument, état vide") << etatVide << Changements{} << etatVide;
 
-    // Fields that `copier` can clear: not given keeps, `vider` clears, a value replaces.
-    QTest::addRow("message vidé") << etatPlein << Changements{.message = vider}
+    // Fields that `copier` can clear: not given keeps, `effacer` clears, a value replaces.
+    QTest::addRow("message vidé") << etatPlein << Changements{.message = effacer}
                                   << construire(avec(p, [](Champs &c) { c.message.reset(); }));
     QTest::addRow("message vidé par un optional vide")
         << etatPlein << Changements{.message = std::optional<QString>()}
@@ -153,14 +153,15 @@ void TestEtatOuverture::copier_data()
     QTest::addRow("message donné sur un état vide")
         << etatVide << Changements{.message = autreTexte}
         << construire(avec(v, [&](Champs &c) { c.message = autreTexte; }));
-    QTest::addRow("erreur vidée") << etatPlein << Changements{.erreur = vider}
+    QTest::addRow("erreur vidée") << etatPlein << Changements{.erreur = effacer}
                                   << construire(avec(p, [](Champs &c) { c.erreur.reset(); }));
     QTest::addRow("erreur remplacée")
         << etatPlein << Changements{.erreur = autreTexte}
         << construire(avec(p, [&](Champs &c) { c.erreur = autreTexte; }));
-    QTest::addRow("erreur vide reste vide") << etatVide << Changements{.erreur = vider} << etatVide;
+    QTest::addRow("erreur vide reste vide")
+        << etatVide << Changements{.erreur = effacer} << etatVide;
     QTest::addRow("longueur vidée")
-        << etatPlein << Changements{.longueurCodePersonnel = vider}
+        << etatPlein << Changements{.longueurCodePersonnel = effacer}
         << construire(avec(p, [](Champs &c) { c.longueurCodePersonnel.reset(); }));
     QTest::addRow("longueur remplacée")
         << etatPlein << Changements{.longueurCodePersonnel = 4}
@@ -169,7 +170,7 @@ void TestEtatOuverture::copier_data()
         << etatPlein << Changements{.longueurCodePersonnel = std::optional<qint64>()}
         << construire(avec(p, [](Champs &c) { c.longueurCodePersonnel.reset(); }));
     QTest::addRow("message et erreur vidés, chargement levé")
-        << etatPlein << Changements{.chargement = false, .message = vider, .erreur = vider}
+        << etatPlein << Changements{.chargement = false, .message = effacer, .erreur = effacer}
         << construire(avec(p, [](Champs &c) {
                c.chargement = false;
                c.message.reset();
@@ -258,10 +259,10 @@ void TestEtatOuverture::copierLaisseLeRecepteur()
     const EtatOuverture avant = *depart;
     const EtatPartage copie = depart->copier({.etape = EtapeOuverture::Ouvert,
                                               .chargement = false,
-                                              .message = vider,
+                                              .message = effacer,
                                               .erreur = QStringLiteral("Autre."),
                                               .membres = QList<Membre>(),
-                                              .longueurCodePersonnel = vider});
+                                              .longueurCodePersonnel = effacer});
     QVERIFY(*depart == avant);
     QVERIFY(!(*copie == avant));
     QVERIFY(*depart->copier() == avant);
@@ -270,7 +271,7 @@ void TestEtatOuverture::copierLaisseLeRecepteur()
 void TestEtatOuverture::copierPartageLesListes()
 {
     const EtatPartage depart = construire(plein());
-    const EtatPartage copie = depart->copier({.chargement = false, .erreur = vider});
+    const EtatPartage copie = depart->copier({.chargement = false, .erreur = effacer});
     QVERIFY(copie->types().isSharedWith(depart->types()));
     QVERIFY(copie->membres().isSharedWith(depart->membres()));
 

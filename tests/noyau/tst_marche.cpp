@@ -2,6 +2,7 @@
 // tree read entry by entry.
 
 #include "decodage.h"
+#include "json.h"
 #include "marche.h"
 
 #include <QTest>
@@ -12,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The reading through the tree, the way every other answer is read.
-Lecture<QList<Instrument>> parLArbre(QByteArrayView corps)
+CorpsLu<QList<Instrument>> parLArbre(QByteArrayView corps)
 {
     ResultatDecodage decodage = decoderJson(corps);
     if (!decodage.valeur)
@@ -122,8 +123,8 @@ void TstMarche::commeLArbre_data()
 void TstMarche::commeLArbre()
 {
     QFETCH(QByteArray, corps);
-    const Lecture<QList<Instrument>> lu = lireMarche(corps);
-    const Lecture<QList<Instrument>> attendu = parLArbre(corps);
+    const CorpsLu<QList<Instrument>> lu = lireMarche(corps);
+    const CorpsLu<QList<Instrument>> attendu = parLArbre(corps);
     QTEST(lu.erreur, "erreur");
     QCOMPARE(lu.erreur, attendu.erreur);
     QCOMPARE(lu.valeur.has_value(), lu.erreur.isEmpty());

@@ -1,3 +1,4 @@
+#include "json.h"
 #include "modeles.h"
 #include "texte_serveur.h"
 

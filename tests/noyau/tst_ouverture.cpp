@@ -1,6 +1,7 @@
 // The opening controller driven through the real API client against the loopback HTTPS server.
 
 #include "configuration.h"
+#include "json.h"
 #include "ouverture.h"
 #include "serveur_test.h"
 

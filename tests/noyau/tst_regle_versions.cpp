@@ -1,3 +1,4 @@
+#include "json.h"
 #include "regle_versions.h"
 #include "texte_serveur.h"
 

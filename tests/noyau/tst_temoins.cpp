@@ -1,6 +1,7 @@
 // The cookie jar (storing, deleting, matching) and the ISO 8601 reader and writer behind it.
 
 #include "iso8601.h"
+#include "json.h"
 #include "temoin.h"
 
 #include <QFile>

@@ -1,6 +1,8 @@
 #include "etat_espace_connecte.h"
 
 #include "decodage.h"
+#include "json.h"
+#include "memoire.h"
 #include "taches.h"
 
 #include <QCoroFuture>
@@ -35,7 +37,7 @@ template <typename Arbre>
 void libererAilleurs(Arbre arbre)
 {
     if (arbre)
-        (void)QtConcurrent::run([arbre = std::move(arbre)]() mutable { arbre = Arbre(); });
+        libererSurUnFil(std::move(arbre));
 }
 
 template <typename Valeur>
@@ -170,9 +172,9 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         // Comparing a state answer with the one shown, and reading the answers, costs as much as
         // they are large: all of it runs on a worker, which also lets go of them there.
         const quint64 versionEtat = m_versionEtat;
-        QFuture<LectureEtat> lue = QtConcurrent::run(
+        QFuture<EtatLu> lue = QtConcurrent::run(
             [ancien = m_etat, nouveau = reponseEtat, brute = std::move(reponseCarte)]() mutable {
-                LectureEtat lecture = lireEtat(ancien.get(), nouveau.get());
+                EtatLu lecture = lireEtat(ancien.get(), nouveau.get());
                 if (brute)
                     lecture.carte = CarteBancaire::depuisReponse(*brute);
                 ancien.reset();
@@ -180,7 +182,7 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
                 brute.reset();
                 return lecture;
             });
-        LectureEtat lectureEtat = co_await lue;
+        EtatLu lectureEtat = co_await lue;
         if (!moi) {
             libererAilleurs(std::move(reponseEtat));
             co_return;
@@ -229,10 +231,9 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
     Q_EMIT chargementFini(numero);
 }
 
-EtatEspaceConnecte::LectureEtat EtatEspaceConnecte::lireEtat(const Json *ancien,
-                                                             const Json *nouveau)
+EtatEspaceConnecte::EtatLu EtatEspaceConnecte::lireEtat(const Json *ancien, const Json *nouveau)
 {
-    LectureEtat lecture;
+    EtatLu lecture;
     // Strict: 1 and 1.0 are shown differently, so they are different answers.
     lecture.identique = ancien && nouveau ? identiques(*ancien, *nouveau) : ancien == nouveau;
     if (nouveau) {
@@ -243,7 +244,7 @@ EtatEspaceConnecte::LectureEtat EtatEspaceConnecte::lireEtat(const Json *ancien,
     return lecture;
 }
 
-void EtatEspaceConnecte::appliquer(std::shared_ptr<const Json> etat, LectureEtat lecture,
+void EtatEspaceConnecte::appliquer(std::shared_ptr<const Json> etat, EtatLu lecture,
                                    std::optional<QList<Instrument>> instruments,
                                    const ModeleInstruments::Difference &difference, quint64 version,
                                    std::optional<CarteBancaire> carte, QStringList lignes)

@@ -6,7 +6,7 @@
 // has ended; the screen's QML only shows what this object holds.
 
 #include "client_orvalune.h"
-#include "json.h"
+#include "json_fwd.h"
 #include "modele_instruments.h"
 #include "modeles.h"
 #include "tableau_de_bord.h"
@@ -120,7 +120,7 @@ Q_SIGNALS:
 
 private:
     // What is read from the state and card answers, away from the UI thread.
-    struct LectureEtat
+    struct EtatLu
     {
         // The same state answer as the one shown.
         bool identique = false;
@@ -129,10 +129,10 @@ private:
         Pouvoirs pouvoirs;
         std::optional<CarteBancaire> carte;
     };
-    [[nodiscard]] static LectureEtat lireEtat(const Json *ancien, const Json *nouveau);
+    [[nodiscard]] static EtatLu lireEtat(const Json *ancien, const Json *nouveau);
 
     QCoro::Task<> charger(int numero);
-    void appliquer(std::shared_ptr<const Json> etat, LectureEtat lecture,
+    void appliquer(std::shared_ptr<const Json> etat, EtatLu lecture,
                    std::optional<QList<Instrument>> instruments,
                    const ModeleInstruments::Difference &difference, quint64 version,
                    std::optional<CarteBancaire> carte, QStringList lignes);

@@ -1,16 +1,11 @@
 #include "modele_instruments.h"
 
 #include "formatage.h"
+#include "memoire.h"
 #include "textes_espace.h"
-
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <utility>
-
-#if defined(Q_OS_LINUX) && defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace orvalune {
 
@@ -33,16 +28,7 @@ void liberer(QList<Instrument> &&ancienne, qsizetype nouvelle)
         return;
     // Their texts may be shared with the screen's items: freeing them from another thread only
     // drops this list's references.
-    (void)QtConcurrent::run([ancienne = std::move(ancienne), arrivee]() mutable {
-        ancienne = QList<Instrument>();
-#if defined(Q_OS_LINUX) && defined(__GLIBC__)
-        // glibc keeps freed memory for later allocations, in every thread's arena.
-        if (arrivee)
-            malloc_trim(0);
-#else
-        Q_UNUSED(arrivee);
-#endif
-    });
+    libererSurUnFil(std::move(ancienne), arrivee);
 }
 
 bool memesValeurs(const Instrument &avant, const Instrument &apres)

@@ -4,7 +4,7 @@
 
 namespace orvalune {
 
-VersionsDuSite VersionsDuSite::depuisEtat(const EtatOuverture *etat)
+VersionsDuSite VersionsDuSite::depuisOuverture(const EtatOuverture *etat)
 {
     VersionsDuSite versions;
     versions.versionServie = QStringLiteral("inconnue");
@@ -45,7 +45,7 @@ ClientOrvalune *VueOuverture::client() const
 
 VersionsDuSite VueOuverture::versions() const
 {
-    return VersionsDuSite::depuisEtat(m_ouverture ? m_ouverture->etat().get() : nullptr);
+    return VersionsDuSite::depuisOuverture(m_ouverture ? m_ouverture->etat().get() : nullptr);
 }
 
 } // namespace orvalune

@@ -31,7 +31,7 @@ struct VersionsDuSite
     QString titreAvis;
     QString motifAvis;
 
-    [[nodiscard]] static VersionsDuSite depuisEtat(const EtatOuverture *etat);
+    [[nodiscard]] static VersionsDuSite depuisOuverture(const EtatOuverture *etat);
     bool operator==(const VersionsDuSite &) const = default;
 };
 

@@ -543,7 +543,7 @@ void TstTextesEspace::versionsDuSite()
         {.miseAJour = decision,
          .referenceServie = reference.isEmpty() ? std::nullopt : std::optional(reference)});
 
-    const VersionsDuSite versions = VersionsDuSite::depuisEtat(etat.get());
+    const VersionsDuSite versions = VersionsDuSite::depuisOuverture(etat.get());
     QTEST(versions.versionServie, "versionServie");
     QCOMPARE(versions.aUnNumeroSite, !numeroSite.isEmpty());
     QCOMPARE(versions.numeroSite, numeroSite);
@@ -552,7 +552,7 @@ void TstTextesEspace::versionsDuSite()
     QCOMPARE(versions.motifAvis, motif);
     QTEST(versions.avisImpose, "impose");
     // No opening state at all reads as a failed version check.
-    QCOMPARE(VersionsDuSite::depuisEtat(nullptr).versionServie, QStringLiteral("inconnue"));
+    QCOMPARE(VersionsDuSite::depuisOuverture(nullptr).versionServie, QStringLiteral("inconnue"));
 }
 
 QTEST_GUILESS_MAIN(TstTextesEspace)

@@ -1,5 +1,6 @@
 #include "banc.h"
 
+#include "json.h"
 #include "modeles.h"
 #include "ouverture.h"
 
