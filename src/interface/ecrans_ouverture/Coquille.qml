@@ -29,7 +29,7 @@ Item {
     }
 
     function revenir() {
-        // Qt 6.4's linter cannot tell that this variant property holds a function.
+        // Linter fault, listed in .qmllint.ini: a function held in a var property.
         coquille.surRetour() // qmllint disable type
     }
 

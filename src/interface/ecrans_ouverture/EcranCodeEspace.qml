@@ -48,7 +48,7 @@ Coquille {
         // would otherwise keep the code.
         function viderChamp() {
             champCode.text = ""
-            // Qt 6.4's type information gives Qt.inputMethod as a bare QObject.
+            // Linter fault, listed in .qmllint.ini: Qt.inputMethod typed as a bare QObject.
             Qt.inputMethod.reset() // qmllint disable type
         }
     }

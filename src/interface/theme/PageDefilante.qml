@@ -41,7 +41,7 @@ Flickable {
     function focalisables() {
         const liste = []
         let element = page.nextItemInFocusChain(true)
-        // Qt 6.4's linter takes the empty array literal for a void*.
+        // Linter fault, listed in .qmllint.ini: the empty array literal taken for a void*.
         while (element && contient(element) && liste.indexOf(element) < 0) { // qmllint disable type
             liste.push(element)
             element = element.nextItemInFocusChain(true)
