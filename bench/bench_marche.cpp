@@ -5,7 +5,7 @@
 // thrown away:
 //  - lecture_marche_<n>: the client's reading of an n-instrument answer (bytes to instruments,
 //    then the list model refreshed in place, every price changed) against a bare
-//    ordered_json::parse of the same bytes;
+//    nlohmann::json::parse of the same bytes;
 //  - actualisation_<n>_<size>_<config>: the refresh button clicked on the market tab of the
 //    connected espace, up to the swap of the first frame that shows the new rows (the demo
 //    server moves every price at each answer, so that no row is ever the same as before),
@@ -277,8 +277,7 @@ void mesurerLecture(int nombre, const std::string &suffixe)
     // The first load and the parser's first run, out of the series.
     modele.remplacer(lireMarche(corps[1]).valeur.value());
     {
-        [[maybe_unused]] const JsonOrdonne premier =
-            JsonOrdonne::parse(corps[1].begin(), corps[1].end());
+        [[maybe_unused]] const Json premier = Json::parse(corps[1].begin(), corps[1].end());
     }
 
     Serie client;
@@ -293,13 +292,13 @@ void mesurerLecture(int nombre, const std::string &suffixe)
 
         // Its tree is freed outside the clock.
         chrono.restart();
-        [[maybe_unused]] const JsonOrdonne valeur = JsonOrdonne::parse(texte.begin(), texte.end());
+        [[maybe_unused]] const Json valeur = Json::parse(texte.begin(), texte.end());
         arbre.ajouter(static_cast<double>(chrono.nsecsElapsed()) / 1e6);
     }
     std::printf("lecture de %d instruments (%.0f Kio) :\n", modele.rowCount(),
                 static_cast<double>(corps[0].size()) / 1024.0);
     imprimerMesure("lecture_client_" + suffixe, client, "ms");
-    imprimerMesure("lecture_ordered_json_" + suffixe, arbre, "ms");
+    imprimerMesure("lecture_parse_nu_" + suffixe, arbre, "ms");
     imprimerRatio("lecture_marche_" + suffixe, client, arbre, 1.0);
 }
 
