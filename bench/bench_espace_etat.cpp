@@ -105,8 +105,8 @@ int main(int argc, char **argv)
         std::printf("ratio pause_ui_ms_etat_%lldko %.1f (%.1f–%.1f) goal 16 load %.2f\n",
                     static_cast<long long>(premier.size() / 1024), pauses[1], *min, *max,
                     banc::chargeMachine());
-        std::printf("      first %.1f ms, same again %.1f ms, different %.1f ms\n", pauses[0],
-                    pauses[1], pauses[2]);
+        std::printf("      first %.1f ms, same again %.1f ms, different %.1f ms, load %.2f\n",
+                    pauses[0], pauses[1], pauses[2], banc::chargeMachine());
         std::fflush(stdout);
     }
     return 0;

@@ -295,8 +295,8 @@ void mesurerLecture(int nombre, const std::string &suffixe)
         [[maybe_unused]] const Json valeur = Json::parse(texte.begin(), texte.end());
         arbre.ajouter(static_cast<double>(chrono.nsecsElapsed()) / 1e6);
     }
-    std::printf("lecture de %d instruments (%.0f Kio) :\n", modele.rowCount(),
-                static_cast<double>(corps[0].size()) / 1024.0);
+    std::printf("lecture de %d instruments (%.0f Kio) : load %.2f\n", modele.rowCount(),
+                static_cast<double>(corps[0].size()) / 1024.0, banc::chargeMachine());
     imprimerMesure("lecture_client_" + suffixe, client, "ms");
     imprimerMesure("lecture_parse_nu_" + suffixe, arbre, "ms");
     imprimerRatio("lecture_marche_" + suffixe, client, arbre, 1.0);
@@ -707,8 +707,9 @@ void mesurerDefilement(EspaceOuvert &espace, ListeNue &nue, Taille taille,
         pireNue.ajouter(b->pire);
         lignesMax = std::max(lignesMax, a->lignesMax);
     }
-    std::printf("défilement de %d lignes, %d demi-écrans par passage : au plus %d lignes créées\n",
-                nombre, etapes, lignesMax);
+    std::printf("défilement de %d lignes, %d demi-écrans par passage : au plus %d lignes créées ; "
+                "load %.2f\n",
+                nombre, etapes, lignesMax, banc::chargeMachine());
     imprimerMesure("defilement_p95_client_" + suffixe, p95Client, "ms");
     imprimerMesure("defilement_p95_liste_nue_" + suffixe, p95Nue, "ms");
     imprimerMesure("defilement_pire_client_" + suffixe, pireClient, "ms");
@@ -905,10 +906,10 @@ void mesurerConfiguration(const QString &configuration, const QStringList &parti
                 continue;
             }
             std::printf("onglet du marché (%s) : %d instruments, chargés et affichés en %.0f ms ; "
-                        "%d lignes créées ; mémoire %.1f → %.1f Mio\n",
+                        "%d lignes créées ; mémoire %.1f → %.1f Mio ; load %.2f\n",
                         suffixeConfiguration.c_str(), espace.liste->property("count").toInt(),
                         espace.dureeOuverture, lignesCreees(espace.liste), memoireAvant,
-                        memoireResidente());
+                        memoireResidente(), banc::chargeMachine());
             ListeNue nue(tailles[0], hauteurDesLignes(espace.liste),
                          espace.liste->property("spacing").toDouble());
             if (!nue.pret())
