@@ -17,8 +17,8 @@
 //   bench_demarrage [rounds]   (else ORVALUNE_BANC_TOURS, else 7; one round more is run first
 //                               and thrown away)
 
-#include "serveur_demo_en_cours.h"
 #include "series.h"
+#include "serveur_demo_en_cours.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -6,8 +6,8 @@
 
 #include "client_orvalune.h"
 #include "etat_espace_connecte.h"
-#include "serveur_test.h"
 #include "series.h"
+#include "serveur_test.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -40,8 +40,8 @@
 #include "modele_instruments.h"
 #include "ouverture.h"
 #include "palliatifs_qt.h"
-#include "serveur_demo_en_cours.h"
 #include "series.h"
+#include "serveur_demo_en_cours.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -206,8 +206,8 @@ public:
     // The instant of that frame's swap; none when it did not come within the guard.
     std::optional<long long> attendre()
     {
-        const bool vue = ::attendre(m_fenetre, &QQuickWindow::frameSwapped,
-                                    [this] { return m_vue.load(); }, gardeImage);
+        const bool vue = ::attendre(
+            m_fenetre, &QQuickWindow::frameSwapped, [this] { return m_vue.load(); }, gardeImage);
         m_arme = false;
         if (!vue)
             return std::nullopt;
@@ -393,8 +393,9 @@ public:
         }
         images = std::make_unique<ImageApres>(fenetre);
         etat = fenetre->findChild<EtatEspaceConnecte *>(QStringLiteral("etatEspace"));
-        if (!etat || !attendre(etat, &EtatEspaceConnecte::change,
-                               [this] { return !etat->chargement(); }, gardeChargement)) {
+        if (!etat || !attendre(
+                         etat, &EtatEspaceConnecte::change, [this] { return !etat->chargement(); },
+                         gardeChargement)) {
             std::fprintf(stderr, "le chargement ne s’est pas terminé\n");
             fenetre = nullptr;
             return;
@@ -530,8 +531,9 @@ public:
         if (!m_cookie.isEmpty())
             requete.setRawHeader("Cookie", m_cookie);
         std::unique_ptr<QNetworkReply> reponse(m_reseau.get(requete));
-        if (!attendre(reponse.get(), &QNetworkReply::finished,
-                      [&reponse] { return reponse->isFinished(); }, gardeChargement) ||
+        if (!attendre(
+                reponse.get(), &QNetworkReply::finished,
+                [&reponse] { return reponse->isFinished(); }, gardeChargement) ||
             reponse->error() != QNetworkReply::NoError)
             return std::nullopt;
         return reponse->readAll();
@@ -553,8 +555,8 @@ void cliquer(QQuickWindow *fenetre, QQuickItem *bouton)
     QMouseEvent appui(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(fenetre, &appui);
-    QMouseEvent relache(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent relache(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(fenetre, &relache);
 }
 
@@ -564,21 +566,22 @@ std::optional<double> actualisationClient(EspaceOuvert &espace)
 {
     int lignesChangees = 0;
     ModeleInstruments *modele = espace.etat->modeleInstruments();
-    const auto changees = QObject::connect(modele, &QAbstractItemModel::dataChanged, modele,
-                                           [&lignesChangees](const QModelIndex &haut,
-                                                             const QModelIndex &bas) {
-                                               lignesChangees += bas.row() - haut.row() + 1;
-                                           });
+    const auto changees =
+        QObject::connect(modele, &QAbstractItemModel::dataChanged, modele,
+                         [&lignesChangees](const QModelIndex &haut, const QModelIndex &bas) {
+                             lignesChangees += bas.row() - haut.row() + 1;
+                         });
     const auto refaite =
         QObject::connect(modele, &QAbstractItemModel::modelReset, modele,
                          [&lignesChangees, modele] { lignesChangees += modele->rowCount(); });
     bool fini = false;
-    const auto fin = QObject::connect(espace.etat, &EtatEspaceConnecte::chargementFini,
-                                      espace.etat, [&fini] { fini = true; });
+    const auto fin = QObject::connect(espace.etat, &EtatEspaceConnecte::chargementFini, espace.etat,
+                                      [&fini] { fini = true; });
     const long long debut = maintenantNs();
     cliquer(espace.fenetre, espace.bouton);
-    const bool charge = attendre(espace.etat, &EtatEspaceConnecte::chargementFini,
-                                 [&fini] { return fini; }, gardeChargement);
+    const bool charge = attendre(
+        espace.etat, &EtatEspaceConnecte::chargementFini, [&fini] { return fini; },
+        gardeChargement);
     // The rows changed in the same turn as the end of the load: the next frame shows them.
     const std::optional<long long> image = charge ? espace.images->suivante() : std::nullopt;
     QObject::disconnect(changees);
@@ -692,8 +695,8 @@ void mesurerDefilement(EspaceOuvert &espace, ListeNue &nue, Taille taille,
     Serie p95Client, p95Nue, pireClient, pireNue;
     int lignesMax = 0;
     for (int tour = 0; tour <= tours(); ++tour) {
-        const auto a = defiler(espace.fenetre, *espace.images, espace.liste, taille, etapes,
-                               nue.fenetre);
+        const auto a =
+            defiler(espace.fenetre, *espace.images, espace.liste, taille, etapes, nue.fenetre);
         const auto b = defiler(nue.fenetre, *nue.images, nue.liste, taille, etapes, espace.fenetre);
         if (!a || !b) {
             std::printf("ratio defilement_%s failed: a frame did not come\n", suffixe.c_str());
@@ -753,8 +756,8 @@ std::optional<Blocage> mesurerBlocage(EspaceOuvert &espace)
     chrono.start();
     horloge.start();
     // A few ticks first, so that the first measured one has a predecessor.
-    if (!attendre(&horloge, &QTimer::timeout, [&battements] { return battements >= 3; },
-                  gardeImage))
+    if (!attendre(
+            &horloge, &QTimer::timeout, [&battements] { return battements >= 3; }, gardeImage))
         return std::nullopt;
     mesure = true;
     int fini = -1;
@@ -763,8 +766,9 @@ std::optional<Blocage> mesurerBlocage(EspaceOuvert &espace)
     QElapsedTimer actualisation;
     actualisation.start();
     const int numero = espace.etat->actualiser();
-    const bool charge = attendre(espace.etat, &EtatEspaceConnecte::chargementFini,
-                                 [&] { return fini == numero; }, gardeChargement);
+    const bool charge = attendre(
+        espace.etat, &EtatEspaceConnecte::chargementFini, [&] { return fini == numero; },
+        gardeChargement);
     pire.duree = static_cast<double>(actualisation.nsecsElapsed()) / 1e6;
     QObject::disconnect(connexion);
     if (!charge)
@@ -773,7 +777,8 @@ std::optional<Blocage> mesurerBlocage(EspaceOuvert &espace)
     if (!espace.images->suivante())
         return std::nullopt;
     const int apres = battements + 3;
-    if (!attendre(&horloge, &QTimer::timeout, [&] { return battements >= apres; }, gardeImage))
+    if (!attendre(
+            &horloge, &QTimer::timeout, [&] { return battements >= apres; }, gardeImage))
         return std::nullopt;
     return pire;
 }
@@ -855,11 +860,11 @@ void mesurerMemoire(int port, Taille taille, const std::string &suffixe)
     Serie espace;
     Serie fenetre;
     for (int tour = 0; tour < rondes; ++tour) {
-        const auto client = memoireDUnProcessus(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--memoire-espace"), QString::number(port),
-             QString::number(taille.largeur), QString::number(taille.hauteur)},
-            environnement);
+        const auto client =
+            memoireDUnProcessus(QCoreApplication::applicationFilePath(),
+                                {QStringLiteral("--memoire-espace"), QString::number(port),
+                                 QString::number(taille.largeur), QString::number(taille.hauteur)},
+                                environnement);
         const auto base = memoireDUnProcessus(fenetreNue, {}, tls);
         if (!client || !base) {
             std::printf("ratio memoire_espace_%s failed: a process gave no figure\n",
@@ -916,8 +921,7 @@ void mesurerConfiguration(const QString &configuration, const QStringList &parti
                 continue;
             TransportNu transport(espace.client(), serveur.port());
             for (const Taille &taille : tailles) {
-                const std::string suffixe =
-                    n + "_" + taille.nom() + "_" + suffixeConfiguration;
+                const std::string suffixe = n + "_" + taille.nom() + "_" + suffixeConfiguration;
                 if (partie("actualisation"))
                     mesurerActualisation(espace, nue, transport, taille, suffixe);
                 if (!grand && partie("defilement"))
@@ -965,11 +969,11 @@ bool mesurerToutesLesConfigurations(const QStringList &parties)
             QProcess enfant;
             enfant.setProcessEnvironment(environnement);
             enfant.setProcessChannelMode(QProcess::ForwardedChannels);
-            enfant.start(QCoreApplication::applicationFilePath(),
-                         QStringList{QStringLiteral("--configuration"),
-                                     QString::fromLatin1(rendu.nom) + QStringLiteral("_x") +
-                                         echelle} +
-                             parties);
+            enfant.start(
+                QCoreApplication::applicationFilePath(),
+                QStringList{QStringLiteral("--configuration"),
+                            QString::fromLatin1(rendu.nom) + QStringLiteral("_x") + echelle} +
+                    parties);
             if (!enfant.waitForFinished(-1) || enfant.exitStatus() != QProcess::NormalExit ||
                 enfant.exitCode() != 0) {
                 std::fprintf(stderr, "configuration %s x%s failed\n", rendu.nom,

@@ -30,9 +30,9 @@ void demanderLaVersion(QNetworkAccessManager &reseau, const QString &adresse, co
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     if (!ca.isEmpty()) {
         // As the client does with an extra root: the system's bundle read in full, plus it.
-        QList<QSslCertificate> racines = QSslCertificate::fromPath(
-            QStringLiteral("/etc/ssl/certs/ca-certificates.crt"), QSsl::Pem,
-            QSslCertificate::PatternSyntax::FixedString);
+        QList<QSslCertificate> racines =
+            QSslCertificate::fromPath(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"),
+                                      QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
         if (racines.isEmpty())
             racines = QSslConfiguration::systemCaCertificates();
         tls.setCaCertificates(racines + QSslCertificate::fromPath(ca));

@@ -20,8 +20,8 @@
 #include <QQuickWindow>
 #include <QRawFont>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 using namespace Qt::StringLiterals;
