@@ -10,6 +10,7 @@
 #include "entrepot.h"
 #include "iso8601.h"
 #include "json.h"
+#include "series.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -102,19 +103,12 @@ double mesurer(const std::function<void()> &appel)
     return double(chrono.nsecsElapsed()) / 1e6;
 }
 
-double mediane(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void comparer(const char *forme, qsizetype n, const QByteArray &octets,
               const std::function<bool(const QByteArray &)> &client,
               const std::function<void()> &liberer)
 {
-    std::vector<double> tClient;
-    std::vector<double> tNu;
-    std::vector<double> ratios;
+    orvalune::banc::Serie tClient;
+    orvalune::banc::Serie tNu;
     // Fewer rounds for the largest inputs and for a slow client (the quadratic decoders took
     // tens of seconds), so that a run ends.
     const int tours = octets.size() > 8 * 1024 * 1024 ? 3 : octets.size() > 1024 * 1024 ? 5 : 21;
@@ -125,22 +119,20 @@ void comparer(const char *forme, qsizetype n, const QByteArray &octets,
         nu = nullptr;
         const double b = mesurer([&] { reussi = client(octets) && reussi; });
         liberer();
-        tNu.push_back(a);
-        tClient.push_back(b);
-        ratios.push_back(b / a);
+        tNu.ajouter(a);
+        tClient.ajouter(b);
         if (b > 20'000)
             break;
     }
-    const auto [min, max] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("ratio decodage_%s_%lld %.2f (%.2f–%.2f) goal 2\n", forme,
-                static_cast<long long>(n), mediane(ratios), *min, *max);
-    std::printf("      %lld bytes: client %.1f ms, bare parse %.1f ms%s\n",
-                static_cast<long long>(octets.size()), mediane(tClient), mediane(tNu),
+    const std::string nom = std::string(forme) + "_" + std::to_string(n);
+    std::printf("      %lld bytes%s:\n", static_cast<long long>(octets.size()),
                 reussi ? "" : " (refused)");
-    std::fflush(stdout);
+    orvalune::banc::imprimerMesure("decodage_client_" + nom, tClient, "ms");
+    orvalune::banc::imprimerMesure("decodage_parse_nu_" + nom, tNu, "ms");
+    orvalune::banc::imprimerRatio("decodage_" + nom, tClient, tNu, 2);
 }
 
-void banc(const std::string &forme, qsizetype n)
+void mesurerForme(const std::string &forme, qsizetype n)
 {
     if (forme == "objets" || forme == "cles") {
         const QByteArray octets = forme == "objets" ? objets(n) : cles(n);
@@ -176,17 +168,17 @@ int main(int argc, char **argv)
 {
     if (argc >= 3) {
         for (int i = 2; i < argc; ++i)
-            banc(argv[1], std::atoll(argv[i]));
+            mesurerForme(argv[1], std::atoll(argv[i]));
         return 0;
     }
     // Up to the largest count that fits the body cap.
     for (const qsizetype n : {1'000, 10'000, 100'000, 240'000, 1'000'000, 4'000'000, 11'000'000})
-        banc("objets", n);
+        mesurerForme("objets", n);
     for (const qsizetype n : {1'000, 10'000, 100'000, 1'000'000, 2'900'000})
-        banc("cles", n);
+        mesurerForme("cles", n);
     // The largest store the client writes, and a valid store of 200,000 cookies (46 MB), which
     // it never writes and refuses unread.
-    banc("entrepotmax", temoinsMaxParHote);
-    banc("entrepot", 200'000);
+    mesurerForme("entrepotmax", temoinsMaxParHote);
+    mesurerForme("entrepot", 200'000);
     return 0;
 }

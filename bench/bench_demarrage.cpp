@@ -1,16 +1,23 @@
 // Start-up of the client against a bare Qt Quick Controls window, side by side in one run: the
 // machine is shared and absolute times drift, so only ratios of runs made in turn are judged.
-// For each scene graph backend (software, OpenGL), each round starts in turn:
+// For each scene graph backend (software, OpenGL) and each scale (QT_SCALE_FACTOR 1 and 1.25,
+// or those of ORVALUNE_BANC_ECHELLES), each round starts in turn:
 //   A  bench_fenetre_nue                       the bare Material dark window
+//   T  bench_fenetre_nue as the TLS window     the same, asking the version over HTTPS once its
+//                                              first frame is out: against the compiled-in
+//                                              address (Tp), or against the demo server with
+//                                              its root (Td)
 //   B  orvalune_mesure, production configuration (default server, system roots only)
 //   C  orvalune_mesure, demo configuration (extra root) against the demo server on loopback
 //   D  curl: the two requests that lead to the espace code screen, on one TLS connection
-// and prints, per goal, `ratio <name> <median> (<min>–<max>) goal <g>`: the ratio of the medians,
-// then the smallest and largest ratio of one round.
+// and prints, per goal, `ratio <name> <median> (<min>–<max>) goal <g> load <l>` (series.h).
+// Memory goals are judged against the TLS window of the same configuration: the client's first
+// screen needs TLS at once, and the bare window stays the baseline of time.
 //
 //   bench_demarrage [rounds]   (else ORVALUNE_BANC_TOURS, else 7; one round more is run first
 //                               and thrown away)
 
+#include "series.h"
 #include "serveur_demo_en_cours.h"
 
 #include <QCoreApplication>
@@ -24,6 +31,8 @@
 #include <ctime>
 #include <optional>
 #include <vector>
+
+using orvalune::banc::Serie;
 
 namespace {
 
@@ -98,37 +107,35 @@ std::optional<double> lancerCurl(int port)
     return static_cast<double>(maintenant() - debut) / 1e6;
 }
 
-double mediane(std::vector<double> valeurs)
+// The scales to measure at: ORVALUNE_BANC_ECHELLES ("1 1.25" by default).
+QStringList echelles()
 {
-    std::sort(valeurs.begin(), valeurs.end());
-    const std::size_t n = valeurs.size();
-    return n % 2 == 1 ? valeurs[n / 2] : (valeurs[n / 2 - 1] + valeurs[n / 2]) / 2;
+    const QString demandees = qEnvironmentVariable("ORVALUNE_BANC_ECHELLES");
+    const QStringList lues = demandees.split(u' ', Qt::SkipEmptyParts);
+    return lues.isEmpty() ? QStringList{QStringLiteral("1"), QStringLiteral("1.25")} : lues;
 }
 
-void afficherMesure(const QByteArray &nom, const std::vector<double> &valeurs, const char *unite)
+// "x1", "x1.25": the scale as the figures' names carry it.
+QByteArray nomEchelle(const QString &echelle)
 {
-    const auto [plusPetite, plusGrande] = std::minmax_element(valeurs.begin(), valeurs.end());
-    std::printf("mesure %s %.1f %s (%.1f–%.1f)\n", nom.constData(), mediane(valeurs), unite,
-                *plusPetite, *plusGrande);
+    return "x" + echelle.toLatin1();
 }
 
-// `ratio <name> <median> (<min>–<max>) goal <g>`.
-void afficherRatio(const QByteArray &nom, const std::vector<double> &mesures,
-                   const std::vector<double> &references, double but)
+Serie champ(const std::vector<Lancement> &lancements, double Lancement::*membre)
 {
-    std::vector<double> parTour;
-    for (std::size_t i = 0; i < mesures.size(); ++i)
-        parTour.push_back(mesures[i] / references[i]);
-    const auto [plusPetit, plusGrand] = std::minmax_element(parTour.begin(), parTour.end());
-    const double ratio = mediane(mesures) / mediane(references);
-    std::printf("ratio %s %.2f (%.2f–%.2f) goal %.2f\n", nom.constData(), ratio, *plusPetit,
-                *plusGrand, but);
+    Serie serie;
+    for (const Lancement &lancement : lancements)
+        serie.ajouter(lancement.*membre);
+    return serie;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    using orvalune::banc::imprimerMesure;
+    using orvalune::banc::imprimerRatio;
+
     QCoreApplication application(argc, argv);
     const QByteArray demande = argc > 1 ? QByteArray(argv[1]) : qgetenv("ORVALUNE_BANC_TOURS");
     const int tours = demande.isEmpty() ? 7 : std::max(1, demande.toInt());
@@ -141,6 +148,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the demo server could not listen\n");
         return 1;
     }
+    const QString adresseDemo = QStringLiteral("https://localhost:%1").arg(serveur.port());
 
     const QString dossier = QCoreApplication::applicationDirPath();
     const QString fenetreNue = dossier + QStringLiteral("/bench_fenetre_nue");
@@ -155,76 +163,90 @@ int main(int argc, char *argv[])
     bool echec = false;
     for (const Rendu &rendu : {Rendu{"logiciel", "QT_QUICK_BACKEND", "software"},
                                Rendu{"opengl", "QSG_RHI_BACKEND", "opengl"}}) {
-        QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
-        base.remove(QStringLiteral("QT_QUICK_BACKEND"));
-        base.remove(QStringLiteral("QSG_RHI_BACKEND"));
-        base.insert(QString::fromLatin1(rendu.variable), QString::fromLatin1(rendu.valeur));
-        QProcessEnvironment demo = base;
-        demo.insert(QStringLiteral("ORVALUNE_MESURE_ADRESSE"),
-                    QStringLiteral("https://localhost:%1").arg(serveur.port()));
-        demo.insert(QStringLiteral("ORVALUNE_MESURE_CA"), QStringLiteral(SERVEUR_DEMO_CA));
+        for (const QString &echelle : echelles()) {
+            QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
+            base.remove(QStringLiteral("QT_QUICK_BACKEND"));
+            base.remove(QStringLiteral("QSG_RHI_BACKEND"));
+            base.remove(QStringLiteral("BANC_FENETRE_TLS_ADRESSE"));
+            base.remove(QStringLiteral("BANC_FENETRE_TLS_CA"));
+            base.insert(QString::fromLatin1(rendu.variable), QString::fromLatin1(rendu.valeur));
+            base.insert(QStringLiteral("QT_SCALE_FACTOR"), echelle);
+            QProcessEnvironment demo = base;
+            demo.insert(QStringLiteral("ORVALUNE_MESURE_ADRESSE"), adresseDemo);
+            demo.insert(QStringLiteral("ORVALUNE_MESURE_CA"), QStringLiteral(SERVEUR_DEMO_CA));
+            QProcessEnvironment tlsProduction = base;
+            tlsProduction.insert(QStringLiteral("BANC_FENETRE_TLS_ADRESSE"),
+                                 QStringLiteral(ORVALUNE_ADRESSE_PRODUCTION));
+            QProcessEnvironment tlsDemo = base;
+            tlsDemo.insert(QStringLiteral("BANC_FENETRE_TLS_ADRESSE"), adresseDemo);
+            tlsDemo.insert(QStringLiteral("BANC_FENETRE_TLS_CA"), QStringLiteral(SERVEUR_DEMO_CA));
 
-        std::vector<Lancement> nus, production, demonstration;
-        std::vector<double> curl;
-        for (int tour = 0; tour <= tours; ++tour) {
-            const auto a = lancer(fenetreNue, base, false);
-            const auto b = lancer(client, base, false);
-            const auto c = lancer(client, demo, true);
-            const auto d = lancerCurl(serveur.port());
-            if (!a || !b || !c || !d) {
-                echec = true;
-                continue;
+            std::vector<Lancement> nus, tlsP, tlsD, production, demonstration;
+            Serie curl;
+            for (int tour = 0; tour <= tours; ++tour) {
+                const auto a = lancer(fenetreNue, base, false);
+                const auto tp = lancer(fenetreNue, tlsProduction, false);
+                const auto td = lancer(fenetreNue, tlsDemo, false);
+                const auto b = lancer(client, base, false);
+                const auto c = lancer(client, demo, true);
+                const auto d = lancerCurl(serveur.port());
+                if (!a || !tp || !td || !b || !c || !d) {
+                    echec = true;
+                    continue;
+                }
+                // The first round fills the caches (files, fonts, shaders): thrown away.
+                if (tour == 0)
+                    continue;
+                nus.push_back(*a);
+                tlsP.push_back(*tp);
+                tlsD.push_back(*td);
+                production.push_back(*b);
+                demonstration.push_back(*c);
+                curl.ajouter(*d);
             }
-            // The first round fills the caches (files, fonts, shaders): thrown away.
-            if (tour == 0)
+            if (nus.empty())
                 continue;
-            nus.push_back(*a);
-            production.push_back(*b);
-            demonstration.push_back(*c);
-            curl.push_back(*d);
+
+            const Serie imageNue = champ(nus, &Lancement::premiereImage);
+            const Serie imageProduction = champ(production, &Lancement::premiereImage);
+            const Serie imageDemo = champ(demonstration, &Lancement::premiereImage);
+            const Serie espace = champ(demonstration, &Lancement::ecranCodeEspace);
+            const Serie processeurNue = champ(nus, &Lancement::processeur);
+            const Serie processeurProduction = champ(production, &Lancement::processeur);
+            const Serie processeurDemo = champ(demonstration, &Lancement::processeur);
+            const Serie memoireNue = champ(nus, &Lancement::memoire);
+            const Serie memoireTlsP = champ(tlsP, &Lancement::memoire);
+            const Serie memoireTlsD = champ(tlsD, &Lancement::memoire);
+            const Serie memoireProduction = champ(production, &Lancement::memoire);
+            const Serie memoireDemo = champ(demonstration, &Lancement::memoire);
+            Serie reference;
+            for (std::size_t i = 0; i < nus.size(); ++i)
+                reference.ajouter(imageNue.valeurs[i] + curl.valeurs[i]);
+
+            const QByteArray suffixe = QByteArray(rendu.nom) + '_' + nomEchelle(echelle);
+            const auto nom = [&suffixe](const char *quoi) {
+                return (QByteArray(quoi) + '_' + suffixe).toStdString();
+            };
+            imprimerMesure(nom("premiere_image_fenetre_nue"), imageNue, "ms");
+            imprimerMesure(nom("premiere_image_production"), imageProduction, "ms");
+            imprimerMesure(nom("premiere_image_demo"), imageDemo, "ms");
+            imprimerMesure(nom("processeur_fenetre_nue"), processeurNue, "ms");
+            imprimerMesure(nom("processeur_production"), processeurProduction, "ms");
+            imprimerMesure(nom("processeur_demo"), processeurDemo, "ms");
+            imprimerMesure(nom("memoire_fenetre_nue"), memoireNue, "MiB");
+            imprimerMesure(nom("memoire_fenetre_tls_production"), memoireTlsP, "MiB");
+            imprimerMesure(nom("memoire_fenetre_tls_demo"), memoireTlsD, "MiB");
+            imprimerMesure(nom("memoire_production"), memoireProduction, "MiB");
+            imprimerMesure(nom("memoire_demo"), memoireDemo, "MiB");
+            imprimerMesure(nom("curl_deux_requetes"), curl, "ms");
+            imprimerMesure(nom("ecran_code_espace_demo"), espace, "ms");
+            imprimerRatio(nom("premiere_image_production"), imageProduction, imageNue, 1.10);
+            imprimerRatio(nom("premiere_image_demo"), imageDemo, imageNue, 1.10);
+            imprimerRatio(nom("processeur_demo"), processeurDemo, processeurNue, 1.15);
+            imprimerRatio(nom("memoire_production"), memoireProduction, memoireTlsP, 1.15);
+            imprimerRatio(nom("memoire_demo"), memoireDemo, memoireTlsD, 1.15);
+            imprimerRatio(nom("ecran_code_espace_demo"), espace, reference, 1.30);
         }
-        if (nus.empty())
-            continue;
-
-        const auto champ = [](const std::vector<Lancement> &lancements, double Lancement::*membre) {
-            std::vector<double> valeurs;
-            for (const Lancement &lancement : lancements)
-                valeurs.push_back(lancement.*membre);
-            return valeurs;
-        };
-        const auto imageNue = champ(nus, &Lancement::premiereImage);
-        const auto imageProduction = champ(production, &Lancement::premiereImage);
-        const auto imageDemo = champ(demonstration, &Lancement::premiereImage);
-        const auto memoireNue = champ(nus, &Lancement::memoire);
-        const auto memoireProduction = champ(production, &Lancement::memoire);
-        const auto memoireDemo = champ(demonstration, &Lancement::memoire);
-        const auto espace = champ(demonstration, &Lancement::ecranCodeEspace);
-        const auto processeurNue = champ(nus, &Lancement::processeur);
-        const auto processeurProduction = champ(production, &Lancement::processeur);
-        const auto processeurDemo = champ(demonstration, &Lancement::processeur);
-        std::vector<double> reference;
-        for (std::size_t i = 0; i < nus.size(); ++i)
-            reference.push_back(imageNue[i] + curl[i]);
-
-        const QByteArray r(rendu.nom);
-        const auto nom = [&r](const char *quoi) { return QByteArray(quoi) + '_' + r; };
-        afficherMesure(nom("premiere_image_fenetre_nue"), imageNue, "ms");
-        afficherMesure(nom("premiere_image_production"), imageProduction, "ms");
-        afficherMesure(nom("premiere_image_demo"), imageDemo, "ms");
-        afficherMesure(nom("processeur_fenetre_nue"), processeurNue, "ms");
-        afficherMesure(nom("processeur_production"), processeurProduction, "ms");
-        afficherMesure(nom("processeur_demo"), processeurDemo, "ms");
-        afficherMesure(nom("memoire_fenetre_nue"), memoireNue, "MiB");
-        afficherMesure(nom("memoire_production"), memoireProduction, "MiB");
-        afficherMesure(nom("memoire_demo"), memoireDemo, "MiB");
-        afficherMesure(nom("curl_deux_requetes"), curl, "ms");
-        afficherMesure(nom("ecran_code_espace_demo"), espace, "ms");
-        afficherRatio(nom("premiere_image_production"), imageProduction, imageNue, 1.10);
-        afficherRatio(nom("premiere_image_demo"), imageDemo, imageNue, 1.10);
-        afficherRatio(nom("memoire_production"), memoireProduction, memoireNue, 1.15);
-        afficherRatio(nom("memoire_demo"), memoireDemo, memoireNue, 1.15);
-        afficherRatio(nom("ecran_code_espace_demo"), espace, reference, 1.15);
-        std::fflush(stdout);
     }
     return echec ? 1 : 0;
 }

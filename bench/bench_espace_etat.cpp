@@ -6,10 +6,12 @@
 
 #include "client_orvalune.h"
 #include "etat_espace_connecte.h"
+#include "series.h"
 #include "serveur_test.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -64,11 +66,11 @@ double pauseMaximale(EtatEspaceConnecte &espace)
     minuterie.start();
     espace.actualiser();
     fini.wait(120'000);
-    // What the load left to do on the UI thread after its end (the frees are on workers).
-    QElapsedTimer apres;
-    apres.start();
-    while (apres.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // What the load left to do on the UI thread after its end (the frees are on workers): the
+    // event loop runs 200 ms more, the timer ticking.
+    QEventLoop apres;
+    QTimer::singleShot(200, &apres, &QEventLoop::quit);
+    apres.exec();
     minuterie.stop();
     return double(plusLongue) / 1e6;
 }
@@ -100,10 +102,11 @@ int main(int argc, char **argv)
             pauses.push_back(pauseMaximale(espace));
         }
         const auto [min, max] = std::minmax_element(pauses.begin(), pauses.end());
-        std::printf("ratio pause_ui_ms_etat_%lldko %.1f (%.1f–%.1f) goal 16\n",
-                    static_cast<long long>(premier.size() / 1024), pauses[1], *min, *max);
-        std::printf("      first %.1f ms, same again %.1f ms, different %.1f ms\n", pauses[0],
-                    pauses[1], pauses[2]);
+        std::printf("ratio pause_ui_ms_etat_%lldko %.1f (%.1f–%.1f) goal 16 load %.2f\n",
+                    static_cast<long long>(premier.size() / 1024), pauses[1], *min, *max,
+                    banc::chargeMachine());
+        std::printf("      first %.1f ms, same again %.1f ms, different %.1f ms, load %.2f\n",
+                    pauses[0], pauses[1], pauses[2], banc::chargeMachine());
         std::fflush(stdout);
     }
     return 0;

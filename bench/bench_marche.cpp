@@ -1,49 +1,73 @@
-// How the market scales with its size. Each goal is one line,
-//   ratio <name> <median> (<min>–<max>) goal <g>
-// measured side by side in this run, A then B, over ORVALUNE_BANC_TOURS rounds (7 by default):
+// The market tab, end to end, against fair baselines. Each goal is one line (series.h),
+//   ratio <name> <median> (<min>–<max>) goal <g> load <l>
+// the median of the client's rounds over the median of its baseline's, measured in turn (client,
+// baseline, client…) over ORVALUNE_BANC_TOURS rounds (7 by default), one more round first
+// thrown away:
 //  - lecture_marche_<n>: the client's reading of an n-instrument answer (bytes to instruments,
-//    then the list model refreshed in place, every price changed, the previous list freed)
-//    against a bare ordered_json::parse of the same bytes (its tree freed outside the clock);
-//  - blocage_ui_100k and blocage_ui_cpu_100k: with the demo server serving 100,000 instruments
-//    and the market tab on screen, the longest stall of the UI thread during a refresh, against
-//    the 16 ms frame budget: the lateness of a 16 ms timer, and the UI thread's own CPU time
-//    between two of its ticks (what other processes of a busy machine cannot inflate);
-//  - memoire_espace_10k: resident memory of a process showing the connected espace with a
-//    10,000-instrument market, one second after the tab is drawn, against the bare Qt Quick
-//    window of this tree (bench_fenetre_nue) measured the same way; without it, the absolute
-//    figure only;
-//  - defilement_p95_10k and defilement_pire_10k: scrolling the 10,000 rows from top to bottom
-//    half a screen at a time (ORVALUNE_BANC_DEFILEMENTS rounds, 3 by default), the 95th
-//    percentile of a step's time against the 16 ms budget and the slowest step against 50 ms.
-// Lines without "ratio" give the absolute figures behind them and what the tab holds.
+//    then the list model refreshed in place, every price changed) against a bare
+//    nlohmann::json::parse of the same bytes;
+//  - actualisation_<n>_<size>_<config>: the refresh button clicked on the market tab of the
+//    connected espace, up to the swap of the first frame that shows the new rows (the demo
+//    server moves every price at each answer, so that no row is ever the same as before),
+//    against, in the same process, the same transport (Qt Network with the client's request
+//    settings and roots, on a warm connection) fetching the same bytes, a bare nlohmann parse,
+//    and one frame of a bare ListView given the rows as plain text;
+//  - defilement_p95_10k_<size>_<config> and defilement_pire_10k_<size>_<config>: scrolling the
+//    10,000 rows half a screen at a time from the top (ORVALUNE_BANC_PAS steps), a step being
+//    the time from the move to the swap of the frame that shows it, the 95th percentile and the
+//    slowest, against a bare ListView of 10,000 plain rows of the same height, in a window of the
+//    same size and backend, the two windows shown in turn;
+//  - blocage_ui_100k_<config> and blocage_ui_cpu_100k_<config>: the longest stall of the UI thread
+//    during a refresh of 100,000 instruments, a 16 ms timer's lateness and the UI thread's own
+//    CPU time between two of its ticks, against the 16 ms frame budget;
+//  - memoire_espace_10k_<size>_<config>: resident memory of a process showing the connected
+//    espace with a 10,000-instrument market, one second after the tab is drawn, against the TLS
+//    window (bench_fenetre_nue making the client's first HTTPS request) measured the same way.
+// Sizes: the client's own window, 1100×720, and a phone's, 360×740. Configurations: the
+// software scene graph and OpenGL, each at QT_SCALE_FACTOR 1 and 1.25 (ORVALUNE_BANC_ECHELLES),
+// each in a process of its own, since the scale and the backend are chosen at start.
+// Nothing here sleeps: every wait runs the event loop until the signal that says the awaited
+// thing happened, with a timer only as a guard against a hang.
 //
-//   bench_marche [lecture] [blocage] [defilement] [memoire]   everything above, or these parts
-//   bench_marche --memoire-espace <port> <n>       (internal) one memory measurement
+//   bench_marche [lecture] [actualisation] [defilement] [blocage] [memoire]
+//                                        everything, or these parts
+//   bench_marche --configuration <backend> <scale> <parts>…   (internal) one configuration
+//   bench_marche --memoire-espace <port> <width> <height>     (internal) one memory measurement
 
 #include "application_orvalune.h"
 #include "etat_espace_connecte.h"
 #include "marche.h"
 #include "modele_instruments.h"
 #include "ouverture.h"
+#include "palliatifs_qt.h"
+#include "series.h"
 #include "serveur_demo_en_cours.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSslConfiguration>
+#include <QStringListModel>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,10 +76,29 @@
 #include "modules_qml.h"
 
 using namespace orvalune;
+using banc::imprimerMesure;
+using banc::imprimerRatio;
+using banc::imprimerRatioBudget;
+using banc::Serie;
 
 namespace {
 
 constexpr double budgetImage = 16.0;
+// Guards against a hang only: nothing measured comes near them.
+constexpr int gardeImage = 5000;
+constexpr int gardeChargement = 180000;
+
+struct Taille
+{
+    int largeur;
+    int hauteur;
+    [[nodiscard]] std::string nom() const
+    {
+        return std::to_string(largeur) + "x" + std::to_string(hauteur);
+    }
+};
+// The client's own window, then a phone's.
+constexpr Taille tailles[] = {{1100, 720}, {360, 740}};
 
 int nombreDepuisEnvironnement(const char *variable, int parDefaut)
 {
@@ -69,33 +112,16 @@ int tours()
     return nombreDepuisEnvironnement("ORVALUNE_BANC_TOURS", 7);
 }
 
-struct Serie
+long long maintenantNs()
 {
-    std::vector<double> valeurs;
-
-    [[nodiscard]] double mediane() const
-    {
-        std::vector<double> triees = valeurs;
-        std::sort(triees.begin(), triees.end());
-        const std::size_t n = triees.size();
-        return n % 2 ? triees[n / 2] : (triees[n / 2 - 1] + triees[n / 2]) / 2;
-    }
-    [[nodiscard]] double min() const { return *std::min_element(valeurs.begin(), valeurs.end()); }
-    [[nodiscard]] double max() const { return *std::max_element(valeurs.begin(), valeurs.end()); }
-};
-
-void imprimerRatio(const std::string &nom, const Serie &ratios, double but)
-{
-    std::printf("ratio %s %.2f (%.2f–%.2f) goal %.2f\n", nom.c_str(), ratios.mediane(),
-                ratios.min(), ratios.max(), but);
-    std::fflush(stdout);
+    timespec instant{};
+    clock_gettime(CLOCK_MONOTONIC, &instant);
+    return static_cast<long long>(instant.tv_sec) * 1'000'000'000LL + instant.tv_nsec;
 }
 
-void imprimer(const std::string &nom, const Serie &serie, const char *unite)
+double msDepuis(long long debutNs, long long finNs)
 {
-    std::printf("  %s %.1f %s (%.1f–%.1f)\n", nom.c_str(), serie.mediane(), unite, serie.min(),
-                serie.max());
-    std::fflush(stdout);
+    return static_cast<double>(finNs - debutNs) / 1e6;
 }
 
 // Resident memory in MiB, from /proc (Linux); -1 elsewhere.
@@ -117,6 +143,104 @@ double tempsCpuDuFil()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+
+// Runs the event loop until `condition` holds, looked at whenever `emetteur` emits `signal`;
+// false when `garde` milliseconds passed first.
+template <typename Emetteur, typename Signal>
+bool attendre(const Emetteur *emetteur, Signal signal, const std::function<bool()> &condition,
+              int garde)
+{
+    if (condition())
+        return true;
+    QEventLoop boucle;
+    QTimer minuterie;
+    minuterie.setSingleShot(true);
+    QObject::connect(&minuterie, &QTimer::timeout, &boucle, &QEventLoop::quit);
+    // Queued when the signal comes from the render thread: the loop runs on this one.
+    QObject::connect(emetteur, signal, &boucle, [&boucle, &condition] {
+        if (condition())
+            boucle.quit();
+    });
+    minuterie.start(garde);
+    boucle.exec();
+    return condition();
+}
+
+// The first frame rendered from the scene as it is when `armer` is called: the render thread's
+// next synchronisation marks it (the UI thread, where the scene changes, is blocked meanwhile),
+// and its swap gives the instant.
+class ImageApres
+{
+public:
+    explicit ImageApres(QQuickWindow *fenetre)
+        : m_fenetre(fenetre)
+    {
+        // Direct: with the threaded render loop these come from the render thread, and the
+        // instant must be the swap's, not the UI thread's next turn.
+        QObject::connect(
+            fenetre, &QQuickWindow::afterSynchronizing, fenetre,
+            [this] {
+                if (m_arme)
+                    m_synchronisee = true;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            fenetre, &QQuickWindow::frameSwapped, fenetre,
+            [this] {
+                if (m_synchronisee && !m_vue) {
+                    m_instant = maintenantNs();
+                    m_vue = true;
+                }
+            },
+            Qt::DirectConnection);
+    }
+
+    void armer()
+    {
+        m_vue = false;
+        m_synchronisee = false;
+        m_arme = true;
+        m_fenetre->update();
+    }
+
+    // The instant of that frame's swap; none when it did not come within the guard.
+    std::optional<long long> attendre()
+    {
+        const bool vue = ::attendre(
+            m_fenetre, &QQuickWindow::frameSwapped, [this] { return m_vue.load(); }, gardeImage);
+        m_arme = false;
+        if (!vue)
+            return std::nullopt;
+        return m_instant.load();
+    }
+
+    // Arms, then waits: the next frame that shows the scene as it is now.
+    std::optional<long long> suivante()
+    {
+        armer();
+        return attendre();
+    }
+
+private:
+    QQuickWindow *m_fenetre;
+    std::atomic<bool> m_arme{false};
+    std::atomic<bool> m_synchronisee{false};
+    std::atomic<bool> m_vue{false};
+    std::atomic<long long> m_instant{0};
+};
+
+// Shows `fenetre` alone, at `taille`, and waits until a frame of it is on screen.
+bool montrerSeule(QQuickWindow *fenetre, QQuickWindow *autre, ImageApres &images, Taille taille)
+{
+    if (autre)
+        autre->hide();
+    fenetre->setPosition(0, 0);
+    fenetre->resize(taille.largeur, taille.hauteur);
+    fenetre->show();
+    return images.suivante().has_value();
+}
+
+// ---- Reading the market, without a window --------------------------------------------------
 
 // The demo server's shape of answer (symbol, name, sector, price, variation); `serie` moves
 // every price, so that two series of the same size are a refresh where every row changed.
@@ -152,35 +276,33 @@ void mesurerLecture(int nombre, const std::string &suffixe)
     ModeleInstruments modele;
     // The first load and the parser's first run, out of the series.
     modele.remplacer(lireMarche(corps[1]).valeur.value());
-    const Json premier = Json::parse(corps[1].begin(), corps[1].end());
+    {
+        [[maybe_unused]] const Json premier = Json::parse(corps[1].begin(), corps[1].end());
+    }
 
     Serie client;
     Serie arbre;
-    Serie ratios;
     for (int tour = 0; tour < tours(); ++tour) {
         const QByteArray &texte = corps[tour % 2];
         QElapsedTimer chrono;
         chrono.start();
         CorpsLu<QList<Instrument>> lu = lireMarche(texte);
         modele.remplacer(std::move(lu.valeur.value()));
-        const double dureeClient = static_cast<double>(chrono.nsecsElapsed()) / 1e6;
+        client.ajouter(static_cast<double>(chrono.nsecsElapsed()) / 1e6);
 
-        double dureeArbre = 0;
-        {
-            chrono.restart();
-            const Json valeur = Json::parse(texte.begin(), texte.end());
-            dureeArbre = static_cast<double>(chrono.nsecsElapsed()) / 1e6;
-        }
-        client.valeurs.push_back(dureeClient);
-        arbre.valeurs.push_back(dureeArbre);
-        ratios.valeurs.push_back(dureeClient / dureeArbre);
+        // Its tree is freed outside the clock.
+        chrono.restart();
+        [[maybe_unused]] const Json valeur = Json::parse(texte.begin(), texte.end());
+        arbre.ajouter(static_cast<double>(chrono.nsecsElapsed()) / 1e6);
     }
-    std::printf("lecture de %d instruments (%.0f Kio) :\n", modele.rowCount(),
-                static_cast<double>(corps[0].size()) / 1024.0);
-    imprimer("client (lecture + modèle)", client, "ms");
-    imprimer("ordered_json::parse seul", arbre, "ms");
-    imprimerRatio("lecture_marche_" + suffixe, ratios, 1.0);
+    std::printf("lecture de %d instruments (%.0f Kio) : load %.2f\n", modele.rowCount(),
+                static_cast<double>(corps[0].size()) / 1024.0, banc::chargeMachine());
+    imprimerMesure("lecture_client_" + suffixe, client, "ms");
+    imprimerMesure("lecture_parse_nu_" + suffixe, arbre, "ms");
+    imprimerRatio("lecture_marche_" + suffixe, client, arbre, 1.0);
 }
+
+// ---- The connected espace and its baselines ------------------------------------------------
 
 int lignesCreees(QQuickItem *liste)
 {
@@ -191,23 +313,36 @@ int lignesCreees(QQuickItem *liste)
     return nombre;
 }
 
-bool attendreImage(QQuickWindow *fenetre)
+// The height of the client's rows, read from one it created.
+double hauteurDesLignes(QQuickItem *liste)
 {
-    int images = 0;
-    const auto connexion =
-        QObject::connect(fenetre, &QQuickWindow::frameSwapped, [&images] { ++images; });
-    fenetre->update();
-    const bool dessinee = QTest::qWaitFor([&images] { return images > 0; }, 2000);
-    QObject::disconnect(connexion);
-    return dessinee;
+    const auto *contenu = liste->property("contentItem").value<QQuickItem *>();
+    for (const QQuickItem *enfant : contenu->childItems()) {
+        if (enfant->metaObject()->indexOfProperty("sens") >= 0)
+            return enfant->height();
+    }
+    return 72;
 }
 
-// A member signed in on the demo server, and the connected espace in a phone-sized window on
-// its market tab, loaded and drawn.
+// The trusted roots as the client builds them with an extra root: the system's bundle, then it.
+QSslConfiguration configurationTlsDuClient()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> racines =
+        QSslCertificate::fromPath(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"), QSsl::Pem,
+                                  QSslCertificate::PatternSyntax::FixedString);
+    if (racines.isEmpty())
+        racines = QSslConfiguration::systemCaCertificates();
+    tls.setCaCertificates(racines + QSslCertificate::fromPath(QString::fromUtf8(SERVEUR_DEMO_CA)));
+    return tls;
+}
+
+// A member signed in on the demo server, and the connected espace in a window of its own on its
+// market tab, loaded and drawn.
 class EspaceOuvert
 {
 public:
-    explicit EspaceOuvert(int port)
+    EspaceOuvert(int port, Taille taille)
     {
         ConfigurationClient configuration;
         configuration.adresseBase = QStringLiteral("https://localhost:%1").arg(port);
@@ -237,7 +372,7 @@ public:
             ApplicationWindow {
                 id: fenetre
                 required property var ouverture
-                width: 360; height: 740; visible: true
+                visible: true
                 Material.theme: Material.Dark
                 EspaceConnecte { objectName: "espace"; anchors.fill: parent; ouverture: fenetre.ouverture }
             })",
@@ -246,29 +381,44 @@ public:
         chrono.start();
         m_racine.reset(composant.createWithInitialProperties(
             {{QStringLiteral("ouverture"),
-              QVariant::fromValue(static_cast<QObject *>(m_ouverture.get()))}}));
+              QVariant::fromValue(static_cast<QObject *>(m_ouverture.get()))},
+             {QStringLiteral("width"), taille.largeur},
+             {QStringLiteral("height"), taille.hauteur},
+             {QStringLiteral("x"), 0},
+             {QStringLiteral("y"), 0}}));
         fenetre = qobject_cast<QQuickWindow *>(m_racine.get());
         if (!fenetre) {
             std::fprintf(stderr, "%s\n", qPrintable(composant.errorString()));
             return;
         }
+        images = std::make_unique<ImageApres>(fenetre);
         etat = fenetre->findChild<EtatEspaceConnecte *>(QStringLiteral("etatEspace"));
-        if (!QTest::qWaitFor([this] { return !etat->chargement(); }, 120000)) {
+        if (!etat || !attendre(
+                         etat, &EtatEspaceConnecte::change, [this] { return !etat->chargement(); },
+                         gardeChargement)) {
             std::fprintf(stderr, "le chargement ne s’est pas terminé\n");
             fenetre = nullptr;
             return;
         }
         etat->setOnglet(1);
-        attendreImage(fenetre);
+        if (!images->suivante()) {
+            std::fprintf(stderr, "l’onglet du marché n’a pas été dessiné\n");
+            fenetre = nullptr;
+            return;
+        }
         dureeOuverture = static_cast<double>(chrono.nsecsElapsed()) / 1e6;
         liste = fenetre->findChild<QQuickItem *>(QStringLiteral("listeInstruments"));
+        bouton = fenetre->findChild<QQuickItem *>(QStringLiteral("actualiser"));
     }
 
-    [[nodiscard]] bool pret() const { return fenetre && etat && liste; }
+    [[nodiscard]] bool pret() const { return fenetre && etat && liste && bouton; }
+    [[nodiscard]] ClientOrvalune &client() const { return *m_client; }
 
     QQuickWindow *fenetre = nullptr;
+    std::unique_ptr<ImageApres> images;
     EtatEspaceConnecte *etat = nullptr;
     QQuickItem *liste = nullptr;
+    QQuickItem *bouton = nullptr;
     double dureeOuverture = 0;
 
 private:
@@ -278,6 +428,298 @@ private:
     QQmlEngine m_moteur;
     std::unique_ptr<QObject> m_racine;
 };
+
+// The baseline's window: a bare ListView of plain text rows, as high as the client's, with the
+// same gap, in the same style of window and with the same font.
+class ListeNue
+{
+public:
+    ListeNue(Taille taille, double hauteurLigne, double espacement)
+    {
+        QQmlComponent composant(&m_moteur);
+        composant.setData(R"(
+            import QtQuick
+            Window {
+                id: fenetre
+                required property var modele
+                property real hauteurLigne
+                property real espacement
+                color: "#0b1220"
+                ListView {
+                    objectName: "liste"
+                    anchors.fill: parent
+                    model: fenetre.modele
+                    spacing: fenetre.espacement
+                    delegate: Text {
+                        required property string display
+                        width: ListView.view.width
+                        height: fenetre.hauteurLigne
+                        text: display
+                        color: "white"
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+            })",
+                          QUrl());
+        m_racine.reset(composant.createWithInitialProperties(
+            {{QStringLiteral("modele"), QVariant::fromValue(static_cast<QObject *>(&modele))},
+             {QStringLiteral("hauteurLigne"), hauteurLigne},
+             {QStringLiteral("espacement"), espacement},
+             {QStringLiteral("width"), taille.largeur},
+             {QStringLiteral("height"), taille.hauteur}}));
+        fenetre = qobject_cast<QQuickWindow *>(m_racine.get());
+        if (!fenetre) {
+            std::fprintf(stderr, "%s\n", qPrintable(composant.errorString()));
+            return;
+        }
+        images = std::make_unique<ImageApres>(fenetre);
+        liste = fenetre->findChild<QQuickItem *>(QStringLiteral("liste"));
+    }
+
+    [[nodiscard]] bool pret() const { return fenetre && liste; }
+
+    QStringListModel modele;
+    QQuickWindow *fenetre = nullptr;
+    std::unique_ptr<ImageApres> images;
+    QQuickItem *liste = nullptr;
+
+private:
+    QQmlEngine m_moteur;
+    std::unique_ptr<QObject> m_racine;
+};
+
+// The rows of a market answer as the bare list shows them.
+QStringList lignesNues(const Json &marche)
+{
+    QStringList lignes;
+    const auto instruments = marche.find("instruments");
+    if (instruments == marche.end() || !instruments->is_array())
+        return lignes;
+    lignes.reserve(static_cast<qsizetype>(instruments->size()));
+    for (const Json &instrument : *instruments) {
+        const std::string symbole = instrument.value("symbole", std::string());
+        const std::string nom = instrument.value("nom", std::string());
+        lignes.append(QString::fromStdString(nom) + u' ' + QString::fromStdString(symbole) + u' ' +
+                      QString::number(instrument.value("prix", 0.0), 'f', 2));
+    }
+    return lignes;
+}
+
+// The baseline of a refresh: the client's transport (Qt Network, the client's request settings
+// and roots, its session's cookie) on a warm connection of its own.
+class TransportNu
+{
+public:
+    TransportNu(ClientOrvalune &client, int port)
+        : m_adresse(QStringLiteral("https://localhost:%1/api/marche").arg(port))
+        , m_tls(configurationTlsDuClient())
+    {
+        m_reseau.setAutoDeleteReplies(false);
+        m_reseau.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        m_cookie = client.entrepot().enTeteCookie(m_adresse, true).value_or(QString()).toUtf8();
+    }
+
+    // The whole body, or none on a failure.
+    std::optional<QByteArray> lire()
+    {
+        QNetworkRequest requete(m_adresse);
+        requete.setSslConfiguration(m_tls);
+        requete.setRawHeader("Accept", "application/json");
+        requete.setHeader(QNetworkRequest::UserAgentHeader,
+                          QByteArrayLiteral("ORVALUNE-Natif/banc"));
+        palliatifs::reglerRequete(requete, 15);
+        if (!m_cookie.isEmpty())
+            requete.setRawHeader("Cookie", m_cookie);
+        std::unique_ptr<QNetworkReply> reponse(m_reseau.get(requete));
+        if (!attendre(
+                reponse.get(), &QNetworkReply::finished,
+                [&reponse] { return reponse->isFinished(); }, gardeChargement) ||
+            reponse->error() != QNetworkReply::NoError)
+            return std::nullopt;
+        return reponse->readAll();
+    }
+
+private:
+    QUrl m_adresse;
+    QSslConfiguration m_tls;
+    QNetworkAccessManager m_reseau;
+    QByteArray m_cookie;
+};
+
+// The refresh button pressed and released where a finger or a mouse would, without moving a
+// pointer over it (no hover, hence no tooltip drawn meanwhile).
+void cliquer(QQuickWindow *fenetre, QQuickItem *bouton)
+{
+    const QPointF centre = bouton->mapToScene(QPointF(bouton->width() / 2, bouton->height() / 2));
+    const QPointF global = fenetre->mapToGlobal(centre);
+    QMouseEvent appui(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(fenetre, &appui);
+    QMouseEvent relache(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(fenetre, &relache);
+}
+
+// One refresh of the client: click → the frame that shows the new rows, in ms; none on a
+// failure, or when no row changed (the measure would then skip the work it is about).
+std::optional<double> actualisationClient(EspaceOuvert &espace)
+{
+    int lignesChangees = 0;
+    ModeleInstruments *modele = espace.etat->modeleInstruments();
+    const auto changees =
+        QObject::connect(modele, &QAbstractItemModel::dataChanged, modele,
+                         [&lignesChangees](const QModelIndex &haut, const QModelIndex &bas) {
+                             lignesChangees += bas.row() - haut.row() + 1;
+                         });
+    const auto refaite =
+        QObject::connect(modele, &QAbstractItemModel::modelReset, modele,
+                         [&lignesChangees, modele] { lignesChangees += modele->rowCount(); });
+    bool fini = false;
+    const auto fin = QObject::connect(espace.etat, &EtatEspaceConnecte::chargementFini, espace.etat,
+                                      [&fini] { fini = true; });
+    const long long debut = maintenantNs();
+    cliquer(espace.fenetre, espace.bouton);
+    const bool charge = attendre(
+        espace.etat, &EtatEspaceConnecte::chargementFini, [&fini] { return fini; },
+        gardeChargement);
+    // The rows changed in the same turn as the end of the load: the next frame shows them.
+    const std::optional<long long> image = charge ? espace.images->suivante() : std::nullopt;
+    QObject::disconnect(changees);
+    QObject::disconnect(refaite);
+    QObject::disconnect(fin);
+    if (!image) {
+        std::fprintf(stderr, "actualisation : pas de fin ou pas d’image\n");
+        return std::nullopt;
+    }
+    if (lignesChangees == 0 || !espace.etat->erreur().value_or(QString()).isEmpty()) {
+        std::fprintf(stderr, "actualisation : aucune ligne changée\n");
+        return std::nullopt;
+    }
+    return msDepuis(debut, *image);
+}
+
+// One refresh of the baseline: the same bytes fetched, parsed, and one frame of the bare list.
+std::optional<double> actualisationNue(TransportNu &transport, ListeNue &nue)
+{
+    const long long debut = maintenantNs();
+    const std::optional<QByteArray> corps = transport.lire();
+    if (!corps)
+        return std::nullopt;
+    const Json marche = Json::parse(corps->begin(), corps->end(), nullptr, false);
+    nue.modele.setStringList(lignesNues(marche));
+    const std::optional<long long> image = nue.images->suivante();
+    if (!image || nue.modele.rowCount() == 0)
+        return std::nullopt;
+    return msDepuis(debut, *image);
+}
+
+void mesurerActualisation(EspaceOuvert &espace, ListeNue &nue, TransportNu &transport,
+                          Taille taille, const std::string &suffixe)
+{
+    Serie client;
+    Serie base;
+    for (int tour = 0; tour <= tours(); ++tour) {
+        if (!montrerSeule(espace.fenetre, nue.fenetre, *espace.images, taille))
+            return;
+        const auto a = actualisationClient(espace);
+        if (!montrerSeule(nue.fenetre, espace.fenetre, *nue.images, taille))
+            return;
+        const auto b = actualisationNue(transport, nue);
+        if (!a || !b) {
+            std::printf("ratio actualisation_%s failed: a round did not end\n", suffixe.c_str());
+            return;
+        }
+        // The first round warms the connections and the caches: thrown away.
+        if (tour == 0)
+            continue;
+        client.ajouter(*a);
+        base.ajouter(*b);
+    }
+    imprimerMesure("actualisation_client_" + suffixe, client, "ms");
+    imprimerMesure("actualisation_transport_parse_liste_nue_" + suffixe, base, "ms");
+    imprimerRatio("actualisation_" + suffixe, client, base, 1.10);
+}
+
+struct Defilement
+{
+    double p95 = 0;
+    double pire = 0;
+    int lignesMax = 0;
+};
+
+// Half a screen at a time from the top, `etapes` steps (fewer when the end comes first).
+std::optional<Defilement> defiler(QQuickWindow *fenetre, ImageApres &images, QQuickItem *liste,
+                                  Taille taille, int etapes, QQuickWindow *autre)
+{
+    if (!montrerSeule(fenetre, autre, images, taille))
+        return std::nullopt;
+    liste->setProperty("contentY", liste->property("originY").toDouble() -
+                                       liste->property("topMargin").toDouble());
+    if (!images.suivante())
+        return std::nullopt;
+    const double pas = liste->height() / 2;
+    std::vector<double> durees;
+    Defilement defilement;
+    for (int etape = 0; etape < etapes; ++etape) {
+        const double fin = liste->property("contentHeight").toDouble() - liste->height() +
+                           liste->property("originY").toDouble();
+        const double y = liste->property("contentY").toDouble() + pas;
+        const long long debut = maintenantNs();
+        liste->setProperty("contentY", std::min(y, fin));
+        const std::optional<long long> image = images.suivante();
+        if (!image)
+            return std::nullopt;
+        durees.push_back(msDepuis(debut, *image));
+        defilement.lignesMax = std::max(defilement.lignesMax, lignesCreees(liste));
+        if (y >= fin)
+            break;
+    }
+    std::sort(durees.begin(), durees.end());
+    defilement.p95 = durees[std::min(durees.size() - 1, durees.size() * 95 / 100)];
+    defilement.pire = durees.back();
+    return defilement;
+}
+
+void mesurerDefilement(EspaceOuvert &espace, ListeNue &nue, Taille taille,
+                       const std::string &suffixe)
+{
+    const int etapes = nombreDepuisEnvironnement("ORVALUNE_BANC_PAS", 120);
+    // The bare list holds as many plain rows as the client's.
+    QStringList lignes;
+    const int nombre = espace.liste->property("count").toInt();
+    lignes.reserve(nombre);
+    for (int i = 0; i < nombre; ++i)
+        lignes.append(QStringLiteral("Instrument %1 G%2 %3.00").arg(i).arg(i).arg(i % 997));
+    nue.modele.setStringList(lignes);
+
+    Serie p95Client, p95Nue, pireClient, pireNue;
+    int lignesMax = 0;
+    for (int tour = 0; tour <= tours(); ++tour) {
+        const auto a =
+            defiler(espace.fenetre, *espace.images, espace.liste, taille, etapes, nue.fenetre);
+        const auto b = defiler(nue.fenetre, *nue.images, nue.liste, taille, etapes, espace.fenetre);
+        if (!a || !b) {
+            std::printf("ratio defilement_%s failed: a frame did not come\n", suffixe.c_str());
+            return;
+        }
+        if (tour == 0)
+            continue;
+        p95Client.ajouter(a->p95);
+        p95Nue.ajouter(b->p95);
+        pireClient.ajouter(a->pire);
+        pireNue.ajouter(b->pire);
+        lignesMax = std::max(lignesMax, a->lignesMax);
+    }
+    std::printf("défilement de %d lignes, %d demi-écrans par passage : au plus %d lignes créées ; "
+                "load %.2f\n",
+                nombre, etapes, lignesMax, banc::chargeMachine());
+    imprimerMesure("defilement_p95_client_" + suffixe, p95Client, "ms");
+    imprimerMesure("defilement_p95_liste_nue_" + suffixe, p95Nue, "ms");
+    imprimerMesure("defilement_pire_client_" + suffixe, pireClient, "ms");
+    imprimerMesure("defilement_pire_liste_nue_" + suffixe, pireNue, "ms");
+    imprimerRatio("defilement_p95_" + suffixe, p95Client, p95Nue, 1.30);
+    imprimerRatio("defilement_pire_" + suffixe, pireClient, pireNue, 1.30);
+}
 
 struct Blocage
 {
@@ -289,7 +731,7 @@ struct Blocage
 
 // The longest stall of the UI thread while the espace reloads: a 16 ms timer's lateness, and the
 // UI thread's CPU time between two ticks.
-Blocage mesurerBlocage(EspaceOuvert &espace)
+std::optional<Blocage> mesurerBlocage(EspaceOuvert &espace)
 {
     Blocage pire;
     QTimer horloge;
@@ -299,6 +741,7 @@ Blocage mesurerBlocage(EspaceOuvert &espace)
     double dernier = 0;
     double dernierCpu = 0;
     bool mesure = false;
+    int battements = 0;
     QObject::connect(&horloge, &QTimer::timeout, [&] {
         const double maintenant = static_cast<double>(chrono.nsecsElapsed()) / 1e6;
         const double cpu = tempsCpuDuFil();
@@ -308,67 +751,86 @@ Blocage mesurerBlocage(EspaceOuvert &espace)
         }
         dernier = maintenant;
         dernierCpu = cpu;
+        ++battements;
     });
     chrono.start();
     horloge.start();
-    QTest::qWait(100);
+    // A few ticks first, so that the first measured one has a predecessor.
+    if (!attendre(
+            &horloge, &QTimer::timeout, [&battements] { return battements >= 3; }, gardeImage))
+        return std::nullopt;
     mesure = true;
     int fini = -1;
     const auto connexion = QObject::connect(espace.etat, &EtatEspaceConnecte::chargementFini,
-                                            [&fini](int numero) { fini = numero; });
+                                            espace.etat, [&fini](int numero) { fini = numero; });
     QElapsedTimer actualisation;
     actualisation.start();
     const int numero = espace.etat->actualiser();
-    const bool chargement = QTest::qWaitFor([&] { return fini == numero; }, 120000);
+    const bool charge = attendre(
+        espace.etat, &EtatEspaceConnecte::chargementFini, [&] { return fini == numero; },
+        gardeChargement);
     pire.duree = static_cast<double>(actualisation.nsecsElapsed()) / 1e6;
     QObject::disconnect(connexion);
-    if (!chargement)
-        std::fprintf(stderr, "le rechargement ne s’est pas terminé\n");
+    if (!charge)
+        return std::nullopt;
     // What the end of the load set off (the view's update, a frame) falls before these ticks.
-    attendreImage(espace.fenetre);
-    QTest::qWait(50);
+    if (!espace.images->suivante())
+        return std::nullopt;
+    const int apres = battements + 3;
+    if (!attendre(
+            &horloge, &QTimer::timeout, [&] { return battements >= apres; }, gardeImage))
+        return std::nullopt;
     return pire;
 }
 
-void mesurerBlocages(int nombre, const std::string &suffixe)
+void mesurerBlocages(EspaceOuvert &espace, Taille taille, const std::string &suffixe)
 {
-    demo::ConfigurationDemo configurationDemo;
-    configurationDemo.instruments = static_cast<std::size_t>(nombre);
-    const demo::ServeurDemoEnCours serveur(SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE,
-                                           configurationDemo);
-    EspaceOuvert espace(serveur.port());
-    if (!espace.pret())
+    if (!montrerSeule(espace.fenetre, nullptr, *espace.images, taille))
         return;
-    std::printf("onglet du marché : %d instruments, chargés et affichés en %.0f ms\n",
-                espace.liste->property("count").toInt(), espace.dureeOuverture);
     Serie retards;
     Serie cpus;
     Serie durees;
-    for (int tour = 0; tour < tours(); ++tour) {
-        const Blocage blocage = mesurerBlocage(espace);
-        retards.valeurs.push_back(blocage.retard / budgetImage);
-        cpus.valeurs.push_back(blocage.cpu / budgetImage);
-        durees.valeurs.push_back(blocage.duree);
+    for (int tour = 0; tour <= tours(); ++tour) {
+        const std::optional<Blocage> blocage = mesurerBlocage(espace);
+        if (!blocage) {
+            std::printf("ratio blocage_ui_%s failed: a refresh did not end\n", suffixe.c_str());
+            return;
+        }
+        if (tour == 0)
+            continue;
+        retards.ajouter(blocage->retard);
+        cpus.ajouter(blocage->cpu);
+        durees.ajouter(blocage->duree);
     }
-    imprimer("actualisation (requêtes, lecture, modèle)", durees, "ms");
-    imprimerRatio("blocage_ui_" + suffixe, retards, 0.5);
-    imprimerRatio("blocage_ui_cpu_" + suffixe, cpus, 0.5);
+    imprimerMesure("actualisation_requetes_lecture_modele_" + suffixe, durees, "ms");
+    imprimerMesure("blocage_ui_retard_" + suffixe, retards, "ms");
+    imprimerMesure("blocage_ui_cpu_" + suffixe, cpus, "ms");
+    imprimerRatioBudget("blocage_ui_" + suffixe, retards, budgetImage, 0.5);
+    imprimerRatioBudget("blocage_ui_cpu_" + suffixe, cpus, budgetImage, 0.5);
 }
 
+// ---- Memory, each measure in a process of its own ------------------------------------------
+
 // The child's side: prints "memoire <KiB>" one second after the market tab is drawn.
-int mesurerMemoireEspace(int port)
+int mesurerMemoireEspace(int port, Taille taille)
 {
-    EspaceOuvert espace(port);
+    EspaceOuvert espace(port, taille);
     if (!espace.pret())
         return EXIT_FAILURE;
-    QTest::qWait(1000);
+    // The same instant as the start-up probes take: one second after the frame, the event loop
+    // running meanwhile.
+    QEventLoop boucle;
+    QTimer::singleShot(1000, &boucle, &QEventLoop::quit);
+    boucle.exec();
     std::printf("memoire %.0f\n", memoireResidente() * 1024.0);
     return EXIT_SUCCESS;
 }
 
-std::optional<double> memoireDUnProcessus(const QString &programme, const QStringList &arguments)
+std::optional<double> memoireDUnProcessus(const QString &programme, const QStringList &arguments,
+                                          const QProcessEnvironment &environnement)
 {
     QProcess processus;
+    processus.setProcessEnvironment(environnement);
     processus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     processus.start(programme, arguments);
     if (!processus.waitForFinished(120000) || processus.exitCode() != 0)
@@ -380,99 +842,147 @@ std::optional<double> memoireDUnProcessus(const QString &programme, const QStrin
     return std::nullopt;
 }
 
-void mesurerMemoire(int nombre, const std::string &suffixe)
+void mesurerMemoire(int port, Taille taille, const std::string &suffixe)
 {
-    demo::ConfigurationDemo configurationDemo;
-    configurationDemo.instruments = static_cast<std::size_t>(nombre);
-    const demo::ServeurDemoEnCours serveur(SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE,
-                                           configurationDemo);
     const QString fenetreNue =
         QCoreApplication::applicationDirPath() + QStringLiteral("/bench_fenetre_nue");
-    const bool reference = QFile::exists(fenetreNue);
-    Serie espace;
-    Serie nue;
-    Serie ratios;
-    for (int tour = 0; tour < tours(); ++tour) {
-        const auto client = memoireDUnProcessus(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--memoire-espace"), QString::number(serveur.port())});
-        if (!client) {
-            std::fprintf(stderr, "mesure de la mémoire de l’espace impossible\n");
-            return;
-        }
-        espace.valeurs.push_back(*client);
-        if (!reference)
-            continue;
-        const auto base = memoireDUnProcessus(fenetreNue, {});
-        if (!base) {
-            std::fprintf(stderr, "mesure de la mémoire de la fenêtre nue impossible\n");
-            return;
-        }
-        nue.valeurs.push_back(*base);
-        ratios.valeurs.push_back(*client / *base);
-    }
-    imprimer("mémoire de l’espace, marché de " + std::to_string(nombre) + " instruments", espace,
-             "Mio");
-    if (!reference) {
-        std::printf("  (pas de fenêtre nue dans cette construction : pas de ratio)\n");
+    if (!QFile::exists(fenetreNue)) {
+        std::printf("ratio memoire_espace_%s failed: no bench_fenetre_nue in this build\n",
+                    suffixe.c_str());
         return;
     }
-    imprimer("mémoire de la fenêtre nue", nue, "Mio");
-    imprimerRatio("memoire_espace_" + suffixe, ratios, 1.30);
+    const QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment tls = environnement;
+    tls.insert(QStringLiteral("BANC_FENETRE_TLS_ADRESSE"),
+               QStringLiteral("https://localhost:%1").arg(port));
+    tls.insert(QStringLiteral("BANC_FENETRE_TLS_CA"), QString::fromUtf8(SERVEUR_DEMO_CA));
+    const int rondes = nombreDepuisEnvironnement("ORVALUNE_BANC_TOURS_MEMOIRE", 3);
+    Serie espace;
+    Serie fenetre;
+    for (int tour = 0; tour < rondes; ++tour) {
+        const auto client =
+            memoireDUnProcessus(QCoreApplication::applicationFilePath(),
+                                {QStringLiteral("--memoire-espace"), QString::number(port),
+                                 QString::number(taille.largeur), QString::number(taille.hauteur)},
+                                environnement);
+        const auto base = memoireDUnProcessus(fenetreNue, {}, tls);
+        if (!client || !base) {
+            std::printf("ratio memoire_espace_%s failed: a process gave no figure\n",
+                        suffixe.c_str());
+            return;
+        }
+        espace.ajouter(*client);
+        fenetre.ajouter(*base);
+    }
+    imprimerMesure("memoire_espace_" + suffixe, espace, "MiB");
+    imprimerMesure("memoire_fenetre_tls_" + suffixe, fenetre, "MiB");
+    imprimerRatio("memoire_espace_" + suffixe, espace, fenetre, 1.20);
 }
 
-void mesurerDefilement(int nombre, const std::string &suffixe)
-{
-    demo::ConfigurationDemo configurationDemo;
-    configurationDemo.instruments = static_cast<std::size_t>(nombre);
-    const demo::ServeurDemoEnCours serveur(SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE,
-                                           configurationDemo);
-    const double memoireAvant = memoireResidente();
-    EspaceOuvert espace(serveur.port());
-    if (!espace.pret())
-        return;
-    QQuickItem *liste = espace.liste;
-    std::printf("onglet du marché : %d instruments, chargés et affichés en %.0f ms ; "
-                "%d lignes créées ; mémoire %.1f → %.1f Mio\n",
-                liste->property("count").toInt(), espace.dureeOuverture, lignesCreees(liste),
-                memoireAvant, memoireResidente());
+// ---- One configuration (backend and scale) -------------------------------------------------
 
-    Serie p95;
-    Serie pires;
-    const int defilements = nombreDepuisEnvironnement("ORVALUNE_BANC_DEFILEMENTS", 3);
-    for (int tour = 0; tour < defilements; ++tour) {
-        liste->setProperty("contentY", liste->property("originY").toDouble() -
-                                           liste->property("topMargin").toDouble());
-        attendreImage(espace.fenetre);
-        const double pas = liste->height() / 2;
-        std::vector<double> etapes;
-        int lignesMax = 0;
-        QElapsedTimer defilement;
-        defilement.start();
-        for (;;) {
-            const double fin = liste->property("contentHeight").toDouble() - liste->height() +
-                               liste->property("originY").toDouble();
-            const double y = liste->property("contentY").toDouble() + pas;
-            QElapsedTimer etape;
-            etape.start();
-            liste->setProperty("contentY", std::min(y, fin));
-            attendreImage(espace.fenetre);
-            etapes.push_back(static_cast<double>(etape.nsecsElapsed()) / 1e6);
-            lignesMax = std::max(lignesMax, lignesCreees(liste));
-            if (y >= fin)
-                break;
+void mesurerConfiguration(const QString &configuration, const QStringList &parties)
+{
+    const auto partie = [&parties](const char *nom) {
+        return parties.contains(QLatin1String(nom));
+    };
+    const std::string suffixeConfiguration = configuration.toStdString();
+    for (const int nombre : {10000, 100000}) {
+        const bool grand = nombre == 100000;
+        const bool utile = partie("actualisation") || (!grand && partie("defilement")) ||
+                           (grand && partie("blocage")) || (!grand && partie("memoire"));
+        if (!utile)
+            continue;
+        const std::string n = grand ? "100k" : "10k";
+        demo::ConfigurationDemo configurationDemo;
+        configurationDemo.instruments = static_cast<std::size_t>(nombre);
+        // Every answer differs from the one before it, whoever asked for it.
+        configurationDemo.variantesMarche = 3;
+        const demo::ServeurDemoEnCours serveur(SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE,
+                                               configurationDemo);
+
+        if (partie("actualisation") || (!grand && partie("defilement")) ||
+            (grand && partie("blocage"))) {
+            const double memoireAvant = memoireResidente();
+            EspaceOuvert espace(serveur.port(), tailles[0]);
+            if (!espace.pret()) {
+                std::printf("ratio espace_%s_%s failed: the espace did not open\n", n.c_str(),
+                            suffixeConfiguration.c_str());
+                continue;
+            }
+            std::printf("onglet du marché (%s) : %d instruments, chargés et affichés en %.0f ms ; "
+                        "%d lignes créées ; mémoire %.1f → %.1f Mio ; load %.2f\n",
+                        suffixeConfiguration.c_str(), espace.liste->property("count").toInt(),
+                        espace.dureeOuverture, lignesCreees(espace.liste), memoireAvant,
+                        memoireResidente(), banc::chargeMachine());
+            ListeNue nue(tailles[0], hauteurDesLignes(espace.liste),
+                         espace.liste->property("spacing").toDouble());
+            if (!nue.pret())
+                continue;
+            TransportNu transport(espace.client(), serveur.port());
+            for (const Taille &taille : tailles) {
+                const std::string suffixe = n + "_" + taille.nom() + "_" + suffixeConfiguration;
+                if (partie("actualisation"))
+                    mesurerActualisation(espace, nue, transport, taille, suffixe);
+                if (!grand && partie("defilement"))
+                    mesurerDefilement(espace, nue, taille, suffixe);
+            }
+            if (grand && partie("blocage")) {
+                nue.fenetre->hide();
+                mesurerBlocages(espace, tailles[0], n + "_" + suffixeConfiguration);
+            }
         }
-        std::sort(etapes.begin(), etapes.end());
-        const double centile = etapes[std::min(etapes.size() - 1, etapes.size() * 95 / 100)];
-        p95.valeurs.push_back(centile / budgetImage);
-        pires.valeurs.push_back(etapes.back() / 50.0);
-        std::printf("  défilement de haut en bas : %zu demi-écrans en %.0f ms (p95 %.2f ms, le "
-                    "plus lent %.2f ms) ; au plus %d lignes créées ; mémoire %.1f Mio\n",
-                    etapes.size(), static_cast<double>(defilement.nsecsElapsed()) / 1e6, centile,
-                    etapes.back(), lignesMax, memoireResidente());
+        if (!grand && partie("memoire")) {
+            for (const Taille &taille : tailles)
+                mesurerMemoire(serveur.port(), taille,
+                               n + "_" + taille.nom() + "_" + suffixeConfiguration);
+        }
     }
-    imprimerRatio("defilement_p95_" + suffixe, p95, 1.0);
-    imprimerRatio("defilement_pire_" + suffixe, pires, 1.0);
+}
+
+QStringList echelles()
+{
+    const QString demandees = qEnvironmentVariable("ORVALUNE_BANC_ECHELLES");
+    const QStringList lues = demandees.split(u' ', Qt::SkipEmptyParts);
+    return lues.isEmpty() ? QStringList{QStringLiteral("1"), QStringLiteral("1.25")} : lues;
+}
+
+// Each configuration in a process of its own; its lines go straight to this one's output.
+bool mesurerToutesLesConfigurations(const QStringList &parties)
+{
+    struct Rendu
+    {
+        const char *nom;
+        const char *variable;
+        const char *valeur;
+    };
+    bool reussi = true;
+    for (const Rendu &rendu : {Rendu{"logiciel", "QT_QUICK_BACKEND", "software"},
+                               Rendu{"opengl", "QSG_RHI_BACKEND", "opengl"}}) {
+        for (const QString &echelle : echelles()) {
+            QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+            environnement.remove(QStringLiteral("QT_QUICK_BACKEND"));
+            environnement.remove(QStringLiteral("QSG_RHI_BACKEND"));
+            environnement.insert(QString::fromLatin1(rendu.variable),
+                                 QString::fromLatin1(rendu.valeur));
+            environnement.insert(QStringLiteral("QT_SCALE_FACTOR"), echelle);
+            QProcess enfant;
+            enfant.setProcessEnvironment(environnement);
+            enfant.setProcessChannelMode(QProcess::ForwardedChannels);
+            enfant.start(
+                QCoreApplication::applicationFilePath(),
+                QStringList{QStringLiteral("--configuration"),
+                            QString::fromLatin1(rendu.nom) + QStringLiteral("_x") + echelle} +
+                    parties);
+            if (!enfant.waitForFinished(-1) || enfant.exitStatus() != QProcess::NormalExit ||
+                enfant.exitCode() != 0) {
+                std::fprintf(stderr, "configuration %s x%s failed\n", rendu.nom,
+                             qPrintable(echelle));
+                reussi = false;
+            }
+        }
+    }
+    return reussi;
 }
 
 } // namespace
@@ -485,22 +995,25 @@ int main(int argc, char *argv[])
 
     const QStringList arguments = QGuiApplication::arguments();
     if (arguments.value(1) == u"--memoire-espace")
-        return mesurerMemoireEspace(arguments.value(2).toInt());
+        return mesurerMemoireEspace(arguments.value(2).toInt(),
+                                    {arguments.value(3).toInt(), arguments.value(4).toInt()});
+    if (arguments.value(1) == u"--configuration") {
+        mesurerConfiguration(arguments.value(2), arguments.mid(3));
+        return EXIT_SUCCESS;
+    }
 
-    // Named sections only, when some are given.
-    const QStringList sections = arguments.mid(1);
-    const auto section = [&sections](const char *nom) {
-        return sections.isEmpty() || sections.contains(QLatin1String(nom));
-    };
-    if (section("lecture")) {
+    // Named parts only, when some are given.
+    QStringList parties = arguments.mid(1);
+    if (parties.isEmpty())
+        parties = {QStringLiteral("lecture"), QStringLiteral("actualisation"),
+                   QStringLiteral("defilement"), QStringLiteral("blocage"),
+                   QStringLiteral("memoire")};
+    if (parties.contains(QLatin1String("lecture"))) {
         mesurerLecture(10000, "10k");
         mesurerLecture(100000, "100k");
     }
-    if (section("blocage"))
-        mesurerBlocages(100000, "100k");
-    if (section("defilement"))
-        mesurerDefilement(10000, "10k");
-    if (section("memoire"))
-        mesurerMemoire(10000, "10k");
+    parties.removeAll(QStringLiteral("lecture"));
+    if (!parties.isEmpty() && !mesurerToutesLesConfigurations(parties))
+        return EXIT_FAILURE;
     return EXIT_SUCCESS;
 }

@@ -174,20 +174,32 @@ std::string motifVerrouille(seconds restant)
            std::to_string(minutes) + (minutes > 1 ? " minutes." : " minute.");
 }
 
-std::string marcheEnTexte(const std::optional<std::size_t> &instruments)
+std::string marcheEnTexte(const std::vector<InstrumentDemo> &instruments, std::size_t variante)
 {
     std::string texte = R"({"instruments":[)";
     bool premier = true;
-    for (const auto &instrument :
-         instruments ? instrumentsGeneres(*instruments) : instrumentsDemo()) {
+    for (InstrumentDemo instrument : instruments) {
         if (!premier) {
             texte += ',';
         }
         premier = false;
+        instrument.prix += 0.01 * static_cast<double>(variante);
         ecrireInstrument(texte, instrument);
     }
     texte += "]}";
     return texte;
+}
+
+std::vector<std::string> marchesEnTexte(const std::optional<std::size_t> &nombre,
+                                        std::size_t variantes)
+{
+    const std::vector<InstrumentDemo> instruments =
+        nombre ? instrumentsGeneres(*nombre) : instrumentsDemo();
+    std::vector<std::string> marches;
+    for (std::size_t variante = 0; variante < std::max<std::size_t>(1, variantes); ++variante) {
+        marches.push_back(marcheEnTexte(instruments, variante));
+    }
+    return marches;
 }
 
 } // namespace
@@ -196,7 +208,7 @@ ServeurDemo::ServeurDemo(ConfigurationDemo configuration)
     : m_espaces(espacesDemo())
     , m_version(politiqueVersions(configuration.miseAJour).dump())
     , m_types(typesDeCompte().dump())
-    , m_marche(marcheEnTexte(configuration.instruments))
+    , m_marches(marchesEnTexte(configuration.instruments, configuration.variantesMarche))
     , m_horloge(std::move(configuration.horloge))
 {
 }
@@ -502,14 +514,18 @@ void ServeurDemo::etat(const httplib::Request &requete, httplib::Response &repon
 void ServeurDemo::marche(const httplib::Request &requete, httplib::Response &reponse)
 {
     bool connecte = false;
+    std::size_t variante = 0;
     {
         const std::lock_guard garde(m_verrou);
         connecte = membreConnecte(requete, maintenant()) != nullptr;
+        if (connecte) {
+            variante = m_reponsesMarche++ % m_marches.size();
+        }
     }
     if (!connecte) {
         return refuser(reponse, 401, motifMembreAbsent);
     }
-    repondre(reponse, 200, m_marche);
+    repondre(reponse, 200, m_marches[variante]);
 }
 
 void ServeurDemo::carte(const httplib::Request &requete, httplib::Response &reponse)

@@ -31,6 +31,10 @@ struct ConfigurationDemo
     PolitiqueMiseAJour miseAJour = PolitiqueMiseAJour::aucune;
     std::optional<std::size_t> instruments; // a generated market of that size; none: demo market
     Horloge horloge;                        // empty: the system clock
+    // Above 1, successive market answers cycle through that many price sets, each price a cent
+    // above the previous set's: every answer differs from the one before it, as a live market's
+    // would (benchmarks of a refresh need rows that change).
+    std::size_t variantesMarche = 1;
 };
 
 inline constexpr char nomCookieEspace[] = "orv_espace";
@@ -103,7 +107,9 @@ private:
     const std::vector<EspaceDemo> m_espaces;
     const std::string m_version;
     const std::string m_types;
-    const std::string m_marche; // serialised once: a generated market can be large
+    // Serialised once, one per price set: a generated market can be large.
+    const std::vector<std::string> m_marches;
+    std::size_t m_reponsesMarche = 0; // under m_verrou
     const Horloge m_horloge;
 
     std::mutex m_verrou;

@@ -135,13 +135,15 @@ private:
     std::atomic<long long> m_avance{0};
 
     void demarrer(PolitiqueMiseAJour politique = PolitiqueMiseAJour::aucune,
-                  std::optional<std::size_t> instruments = std::nullopt)
+                  std::optional<std::size_t> instruments = std::nullopt,
+                  std::size_t variantesMarche = 1)
     {
         m_serveur.reset();
         auto serveur = std::make_unique<ServeurDemoEnCours>(
             SERVEUR_DEMO_CERTIFICAT, SERVEUR_DEMO_CLE,
             ConfigurationDemo{politique, instruments,
-                              [this] { return origine + seconds(m_avance.load()); }});
+                              [this] { return origine + seconds(m_avance.load()); },
+                              variantesMarche});
         QVERIFY(serveur->valide());
         QVERIFY(serveur->port() > 0);
         m_serveur = std::move(serveur);
@@ -764,6 +766,51 @@ private Q_SLOTS:
         // The dashboard keeps the demo prices whatever the market served.
         QCOMPARE(navigateur.get("/api/etat").corps.at("bord").at("capitaux").get<double>(),
                  12480.35);
+    }
+
+    void marcheVariantes_data()
+    {
+        QTest::addColumn<int>("variantes");
+        QTest::addColumn<int>("instruments"); // 0: the demo market
+        QTest::addRow("une seule, marché de démonstration") << 1 << 0;
+        QTest::addRow("trois, marché de démonstration") << 3 << 0;
+        QTest::addRow("trois, marché généré") << 3 << 200;
+    }
+    // Successive answers cycle through the price sets, each a cent above the previous one, the
+    // instruments themselves unchanged; with one set every answer is the same.
+    void marcheVariantes()
+    {
+        QFETCH(int, variantes);
+        QFETCH(int, instruments);
+        demarrer(PolitiqueMiseAJour::aucune,
+                 instruments > 0 ? std::optional<std::size_t>(instruments) : std::nullopt,
+                 std::size_t(variantes));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        Navigateur navigateur(port());
+        QCOMPARE(entrer(navigateur, "camille", "2468").statut, 200);
+
+        std::vector<Json> reponses;
+        for (int i = 0; i <= variantes; ++i) {
+            const auto reponse = navigateur.get("/api/marche");
+            QCOMPARE(reponse.statut, 200);
+            reponses.push_back(reponse.corps.at("instruments"));
+        }
+        // Back to the first set after the last.
+        QCOMPARE(reponses.back(), reponses.front());
+        for (int v = 1; v < variantes; ++v) {
+            const Json &avant = reponses[std::size_t(v - 1)];
+            const Json &apres = reponses[std::size_t(v)];
+            QCOMPARE(apres.size(), avant.size());
+            QVERIFY(apres.size() >= 12);
+            for (std::size_t i = 0; i < avant.size(); ++i) {
+                QCOMPARE(apres[i].at("symbole"), avant[i].at("symbole"));
+                QCOMPARE(apres[i].value("variation", Json()), avant[i].value("variation", Json()));
+                QVERIFY(std::abs(apres[i].at("prix").get<double>() -
+                                 avant[i].at("prix").get<double>() - 0.01) < 1e-9);
+            }
+        }
     }
 
     void carte_data()

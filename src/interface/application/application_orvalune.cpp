@@ -44,9 +44,12 @@ bool ApplicationOrvalune::lancer()
     QQuickWindow *fenetre = this->fenetre();
     if (!fenetre)
         return false;
-    // The version check starts once something is on screen, never before.
+    // The version check starts once something is on screen, never before. Drawn on this thread
+    // (the software scene graph draws here), the first frame starts it at once: queued, it would
+    // wait behind the next frame, which the spinner asks for straight away and which may repaint
+    // the whole window. Drawn on a render thread, the signal is queued to this one.
     connect(fenetre, &QQuickWindow::frameSwapped, m_ouverture.get(), &Ouverture::lancerDemarrage,
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+            static_cast<Qt::ConnectionType>(Qt::AutoConnection | Qt::SingleShotConnection));
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void policesAGraissesReelles();
     void chaqueEtapeASonEcran();
     void premierEcranAvantToutServeur();
+    void demarrageDesLaPremiereImage();
     void parcoursJusquALEspaceEtRetour();
     void miseAJourImposee();
     void fermetureFermeLeClientAvantLeControleur();
@@ -231,6 +233,46 @@ void TestApplication::premierEcranAvantToutServeur()
     QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
     QCOMPARE(nombreSur(serveur, "/api/version"), 1);
     QVERIFY(pilote.element(u"type_associatif"_s));
+}
+
+// Drawn on the UI thread (the software scene graph), the first frame starts the controller
+// before anything else runs there: the spinner's next frame, drawn at once, must not hold the
+// version check back. Drawn on a render thread, the start comes through the UI thread's queue.
+void TestApplication::demarrageDesLaPremiereImage()
+{
+    ServeurTest serveur;
+    serveur.repondre("GET", "/api/version", Reponse::json(versionAJour));
+    serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));
+
+    const Pilote pilote = lancer(serveur.adresseBase());
+    QQuickWindow *fenetre = pilote.fenetre();
+    QVERIFY(fenetre);
+    QVERIFY(!m_application->ouverture()->chargement());
+    struct Vu
+    {
+        bool image = false;
+        bool surLeFilDeLInterface = false;
+        bool demarre = false;
+    };
+    auto vu = std::make_shared<Vu>();
+    // Connected after the root's own connection, so called after it within the same swap.
+    connect(
+        fenetre, &QQuickWindow::frameSwapped, fenetre,
+        [vu, ouverture = m_application->ouverture()] {
+            if (vu->image)
+                return;
+            vu->image = true;
+            vu->surLeFilDeLInterface = QThread::currentThread() == ouverture->thread();
+            if (vu->surLeFilDeLInterface)
+                vu->demarre = ouverture->chargement();
+        },
+        Qt::DirectConnection);
+
+    QTRY_VERIFY(vu->image);
+    if (vu->surLeFilDeLInterface)
+        QVERIFY(vu->demarre);
+    QVERIFY(serveur.attendreRequetes(1));
+    QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
 }
 
 void TestApplication::parcoursJusquALEspaceEtRetour()
