@@ -17,6 +17,7 @@
 //   bench_demarrage [rounds]   (else ORVALUNE_BANC_TOURS, else 7; one round more is run first
 //                               and thrown away)
 
+#include "configurations.h"
 #include "series.h"
 #include "serveur_demo_en_cours.h"
 
@@ -107,20 +108,6 @@ std::optional<double> lancerCurl(int port)
     return static_cast<double>(maintenant() - debut) / 1e6;
 }
 
-// The scales to measure at: ORVALUNE_BANC_ECHELLES ("1 1.25" by default).
-QStringList echelles()
-{
-    const QString demandees = qEnvironmentVariable("ORVALUNE_BANC_ECHELLES");
-    const QStringList lues = demandees.split(u' ', Qt::SkipEmptyParts);
-    return lues.isEmpty() ? QStringList{QStringLiteral("1"), QStringLiteral("1.25")} : lues;
-}
-
-// "x1", "x1.25": the scale as the figures' names carry it.
-QByteArray nomEchelle(const QString &echelle)
-{
-    return "x" + echelle.toLatin1();
-}
-
 Serie champ(const std::vector<Lancement> &lancements, double Lancement::*membre)
 {
     Serie serie;
@@ -154,23 +141,12 @@ int main(int argc, char *argv[])
     const QString fenetreNue = dossier + QStringLiteral("/bench_fenetre_nue");
     const QString client = dossier + QStringLiteral("/orvalune_mesure");
 
-    struct Rendu
-    {
-        const char *nom;
-        const char *variable;
-        const char *valeur;
-    };
     bool echec = false;
-    for (const Rendu &rendu : {Rendu{"logiciel", "QT_QUICK_BACKEND", "software"},
-                               Rendu{"opengl", "QSG_RHI_BACKEND", "opengl"}}) {
+    for (const RenduBanc &rendu : rendusBanc) {
         for (const QString &echelle : echelles()) {
-            QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
-            base.remove(QStringLiteral("QT_QUICK_BACKEND"));
-            base.remove(QStringLiteral("QSG_RHI_BACKEND"));
+            QProcessEnvironment base = environnementBanc(rendu, echelle);
             base.remove(QStringLiteral("BANC_FENETRE_TLS_ADRESSE"));
             base.remove(QStringLiteral("BANC_FENETRE_TLS_CA"));
-            base.insert(QString::fromLatin1(rendu.variable), QString::fromLatin1(rendu.valeur));
-            base.insert(QStringLiteral("QT_SCALE_FACTOR"), echelle);
             QProcessEnvironment demo = base;
             demo.insert(QStringLiteral("ORVALUNE_MESURE_ADRESSE"), adresseDemo);
             demo.insert(QStringLiteral("ORVALUNE_MESURE_CA"), QStringLiteral(SERVEUR_DEMO_CA));

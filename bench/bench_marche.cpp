@@ -35,6 +35,7 @@
 //   bench_marche --memoire-espace <port> <width> <height>     (internal) one memory measurement
 
 #include "application_orvalune.h"
+#include "configurations.h"
 #include "etat_espace_connecte.h"
 #include "marche.h"
 #include "modele_instruments.h"
@@ -940,34 +941,14 @@ void mesurerConfiguration(const QString &configuration, const QStringList &parti
     }
 }
 
-QStringList echelles()
-{
-    const QString demandees = qEnvironmentVariable("ORVALUNE_BANC_ECHELLES");
-    const QStringList lues = demandees.split(u' ', Qt::SkipEmptyParts);
-    return lues.isEmpty() ? QStringList{QStringLiteral("1"), QStringLiteral("1.25")} : lues;
-}
-
 // Each configuration in a process of its own; its lines go straight to this one's output.
 bool mesurerToutesLesConfigurations(const QStringList &parties)
 {
-    struct Rendu
-    {
-        const char *nom;
-        const char *variable;
-        const char *valeur;
-    };
     bool reussi = true;
-    for (const Rendu &rendu : {Rendu{"logiciel", "QT_QUICK_BACKEND", "software"},
-                               Rendu{"opengl", "QSG_RHI_BACKEND", "opengl"}}) {
+    for (const RenduBanc &rendu : rendusBanc) {
         for (const QString &echelle : echelles()) {
-            QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
-            environnement.remove(QStringLiteral("QT_QUICK_BACKEND"));
-            environnement.remove(QStringLiteral("QSG_RHI_BACKEND"));
-            environnement.insert(QString::fromLatin1(rendu.variable),
-                                 QString::fromLatin1(rendu.valeur));
-            environnement.insert(QStringLiteral("QT_SCALE_FACTOR"), echelle);
             QProcess enfant;
-            enfant.setProcessEnvironment(environnement);
+            enfant.setProcessEnvironment(environnementBanc(rendu, echelle));
             enfant.setProcessChannelMode(QProcess::ForwardedChannels);
             enfant.start(
                 QCoreApplication::applicationFilePath(),
