@@ -18,3 +18,18 @@ function(orvalune_test nom)
   target_link_libraries(${nom} PRIVATE orvalune_noyau Qt6::Test ${ARG_LIBS})
   orvalune_enregistrer_test(${nom})
 endfunction()
+
+# orvalune_enregistrer_test_atspi(<name> <target>)
+# Registers <target> once more as <name>, run under a real AT-SPI bridge on a virtual display
+# (tests/interface/espace/sous_atspi.sh), where the tools exist; nothing otherwise.
+function(orvalune_enregistrer_test_atspi nom cible)
+  find_program(ORVALUNE_XVFB_RUN xvfb-run)
+  find_program(ORVALUNE_DBUS_RUN_SESSION dbus-run-session)
+  find_program(ORVALUNE_BUS_ATSPI at-spi-bus-launcher
+    PATHS /usr/libexec /usr/lib/at-spi2-core NO_DEFAULT_PATH)
+  if(ORVALUNE_XVFB_RUN AND ORVALUNE_DBUS_RUN_SESSION AND ORVALUNE_BUS_ATSPI)
+    add_test(NAME ${nom}
+      COMMAND "${PROJECT_SOURCE_DIR}/tests/interface/espace/sous_atspi.sh" $<TARGET_FILE:${cible}>)
+    set_tests_properties(${nom} PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()

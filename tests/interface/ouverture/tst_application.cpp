@@ -21,9 +21,11 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRawFont>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -407,10 +409,19 @@ void TestApplication::miseAJourImposee()
     QTRY_VERIFY(dialogue->property("opened").toBool());
     QCOMPARE(dialogue->property("adresse").toString(), u"https://orvalune.example/telecharger"_s);
 
-    // The screen stays, and the account types are never asked for. A fixed wait on purpose: it
-    // asserts that nothing happens, so there is no condition to wait for.
-    QTest::qWait(300);
+    // The start-up is over and ended on the blocked step: it never goes on to the account types.
+    orvalune::Ouverture *ouverture = m_application->ouverture();
+    QCOMPARE(ouverture->etape(), orvalune::EtapeOuverture::Bloque);
+    QVERIFY(!ouverture->chargement());
+    // Whatever the click set off has run once the window has drawn a frame after it.
+    QSignalSpy image(pilote.fenetre(), &QQuickWindow::frameSwapped);
+    pilote.fenetre()->update();
+    QVERIFY(image.wait());
     QCOMPARE(pilote.nomEcran(), u"ecranMiseAJourImposee"_s);
+    // No request is on its way either, so the server's count below is final.
+    const auto reponses = m_application->client()->findChildren<QNetworkReply *>();
+    QVERIFY(std::none_of(reponses.begin(), reponses.end(),
+                         [](const QNetworkReply *reponse) { return reponse->isRunning(); }));
     QCOMPARE(nombreSur(serveur, "/api/acces/types"), 0);
 }
 
