@@ -10,7 +10,6 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -180,9 +179,7 @@ private Q_SLOTS:
         QVERIFY(!requete.aEntete("Cookie"));
         if (corps.isEmpty()) {
             QVERIFY(!requete.aEntete("Content-Type"));
-            // The body Qt may not send twice (see palliatifs::CorpsSansRenvoi) is empty, and Qt
-            // gives any body its length.
-            QCOMPARE(requete.entete("Content-Length"), "0");
+            QVERIFY(!requete.aEntete("Content-Length"));
         } else {
             QCOMPARE(requete.entete("Content-Type"), "application/json; charset=utf-8");
             QCOMPARE(requete.entete("Content-Length"), QByteArray::number(corps.size()));
@@ -829,7 +826,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }));
             QVERIFY(!etat->erreur && !marche->erreur && !carte->erreur);
         }
-        QTRY_COMPARE(c.findChildren<QNetworkReply *>().size(), 0);
+        QTRY_COMPARE(c.echangesEnCours(), 0);
     }
 
     void fermetureDesLaConstruction_data()
@@ -951,9 +948,8 @@ private Q_SLOTS:
         });
 
         const auto verifier = [&](auto issue) {
-            const QPointer<QNetworkReply> reponse = c.findChild<QNetworkReply *>();
-            QVERIFY(reponse);
-            QVERIFY(QTest::qWaitFor([&] { return !reponse || reponse->isFinished(); }, 60000));
+            QCOMPARE(c.echangesEnCours(), 1);
+            QVERIFY(QTest::qWaitFor([&] { return c.echangesEnCours() == 0; }, 60000));
             // The answer is all here, and its reading waits for the held worker.
             QVERIFY(!issue->fini);
             if (detruire)
@@ -993,9 +989,8 @@ private Q_SLOTS:
             QVERIFY(!premiere->erreur);
         }
         const auto issue = lancer(c.etat());
-        const QPointer<QNetworkReply> reponse = c.findChild<QNetworkReply *>();
-        QVERIFY(reponse);
-        QVERIFY(QTest::qWaitFor([&] { return !reponse || reponse->isFinished(); }, 60000));
+        QCOMPARE(c.echangesEnCours(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return c.echangesEnCours() == 0; }, 60000));
         QVERIFY(!issue->fini);
         chrono.restart();
         c.fermer();

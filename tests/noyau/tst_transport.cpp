@@ -5,7 +5,6 @@
 #include "resultat_appel.h"
 #include "serveur_brut.h"
 
-#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,12 +136,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("requetes");
         QTest::addColumn<int>("connexions");
         QTest::addRow("GET, envoyé une seconde fois") << GET << 3 << 2;
-        QTest::addRow("POST, jamais") << POST << 2 << 1;
+        // A POST goes on a connection of its own from the start.
+        QTest::addRow("POST, jamais") << POST << 2 << 2;
     }
 
     // The server closes a kept-alive connection just as the next request arrives on it, as a
-    // server ending an idle connection does: a GET goes again once on a new connection, a POST
-    // never.
+    // server ending an idle connection does: a GET goes again once on a new connection; a POST,
+    // sent on a new connection, is never sent twice.
     void connexionGardeePuisFermee()
     {
         QFETCH(QByteArray, methode);
@@ -229,10 +229,8 @@ private Q_SLOTS:
                           "Set-Cookie: indice=1; Max-Age=3600\r\n\r\n");
     }
 
-    // HTTP asks a client to skip interim answers and use the final one. Qt 6.4 skips only 100:
-    // any other interim answer ends its reply. What the client must still never do: keep the
-    // interim answer's cookies, give it as an answer, or let the final answer left on the
-    // connection be read as the answer to a later request.
+    // HTTP asks a client to skip interim answers and use the final one, without keeping the
+    // interim answer's cookies, and without letting an answer be read as that of a later request.
     void reponsesIntermediaires()
     {
         QFETCH(QByteArray, interim);
@@ -248,14 +246,8 @@ private Q_SLOTS:
         {
             EXECUTER(issue, c.etat());
             QVERIFY(!nomsDesTemoins(c.entrepot()).contains(QStringLiteral("indice=1")));
-            QEXPECT_FAIL("", "Qt 6.4 ends a reply at an interim answer other than 100", Continue);
-            QCOMPARE(issue->resultat.value_or(Json()).dump(), R"({"final":true})");
-            if (issue->resultat)
-                QCOMPARE(issue->resultat->dump(), R"({"final":true})");
-            else
-                QCOMPARE(issue->erreur.value_or(QString()),
-                         QString::fromUtf8("Le serveur a donné une réponse intermédiaire "
-                                           "inattendue : requête abandonnée."));
+            QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
+            QCOMPARE(issue->resultat->dump(), R"({"final":true})");
         }
         EXECUTER(suivante, c.marche());
         QVERIFY2(!suivante->erreur, qPrintable(suivante->erreur.value_or(QString())));
