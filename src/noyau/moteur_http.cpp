@@ -152,8 +152,21 @@ struct MoteurHttp::Fil
     CURLM *multi = nullptr;
     std::thread fil;
     std::map<Id, std::unique_ptr<Transfert>> transferts;
-    // Idle kept-alive connections, by socket, with the moment they fell idle.
-    std::map<curl_socket_t, Horloge::time_point> inactives;
+    // Idle kept-alive connections, by their addresses, with their socket and the moment they
+    // fell idle.
+    struct Inactive
+    {
+        curl_socket_t prise;
+        Horloge::time_point depuis;
+    };
+    std::map<QByteArray, Inactive> inactives;
+
+    static QByteArray cleDeConnexion(const char *ipLocale, long portLocal, const char *ipDistante,
+                                     long portDistant)
+    {
+        return QByteArray(ipLocale) + ' ' + QByteArray::number(portLocal) + ' ' +
+               QByteArray(ipDistante) + ' ' + QByteArray::number(portDistant);
+    }
 
     Fil(MoteurHttp *m, Reglages r)
         : moteur(m)
@@ -318,13 +331,12 @@ struct MoteurHttp::Fil
         return true;
     }
 
-    static int avantEnvoi(void *donnees, char *, char *, int, int)
+    static int avantEnvoi(void *donnees, char *ipDistante, char *ipLocale, int portDistant,
+                          int portLocal)
     {
         auto &t = *static_cast<Transfert *>(donnees);
         ++t.envois;
-        curl_socket_t prise = CURL_SOCKET_BAD;
-        if (curl_easy_getinfo(t.facile, CURLINFO_ACTIVESOCKET, &prise) == CURLE_OK)
-            t.fil->inactives.erase(prise);
+        t.fil->inactives.erase(cleDeConnexion(ipLocale, portLocal, ipDistante, portDistant));
         // libcurl writes a request again on a new connection when the reused one died before
         // any byte of the answer; a body never goes twice, and nothing goes a third time.
         if (t.envois > (t.requete.corps ? 1 : 2)) {
@@ -422,7 +434,8 @@ struct MoteurHttp::Fil
 
     static int fermerPrise(void *donnees, curl_socket_t prise)
     {
-        static_cast<Fil *>(donnees)->inactives.erase(prise);
+        std::erase_if(static_cast<Fil *>(donnees)->inactives,
+                      [prise](const auto &inactive) { return inactive.second.prise == prise; });
 #ifdef _WIN32
         return closesocket(prise);
 #else
@@ -437,14 +450,14 @@ struct MoteurHttp::Fil
         const auto maintenant = Horloge::now();
         long prochaine = 1000;
         for (auto it = inactives.begin(); it != inactives.end();) {
-            const auto echeance = it->second + reglages.expiration;
+            const auto echeance = it->second.depuis + reglages.expiration;
             if (echeance <= maintenant) {
                 // libcurl sees it dead at its next look and closes it; the server and any NAT
                 // on the way see it end now.
 #ifdef _WIN32
-                ::shutdown(it->first, SD_BOTH);
+                ::shutdown(it->second.prise, SD_BOTH);
 #else
-                ::shutdown(it->first, SHUT_RDWR);
+                ::shutdown(it->second.prise, SHUT_RDWR);
 #endif
                 it = inactives.erase(it);
                 continue;
@@ -459,6 +472,26 @@ struct MoteurHttp::Fil
         return prochaine;
     }
 
+    // The connection of a transfer that ended, when libcurl keeps it for the next request.
+    void retenirInactive(CURL *facile)
+    {
+        curl_socket_t prise = CURL_SOCKET_BAD;
+        char *ipLocale = nullptr;
+        char *ipDistante = nullptr;
+        long portLocal = 0;
+        long portDistant = 0;
+        if (curl_easy_getinfo(facile, CURLINFO_ACTIVESOCKET, &prise) != CURLE_OK ||
+            prise == CURL_SOCKET_BAD ||
+            curl_easy_getinfo(facile, CURLINFO_LOCAL_IP, &ipLocale) != CURLE_OK ||
+            curl_easy_getinfo(facile, CURLINFO_LOCAL_PORT, &portLocal) != CURLE_OK ||
+            curl_easy_getinfo(facile, CURLINFO_PRIMARY_IP, &ipDistante) != CURLE_OK ||
+            curl_easy_getinfo(facile, CURLINFO_PRIMARY_PORT, &portDistant) != CURLE_OK ||
+            ipLocale == nullptr || ipDistante == nullptr)
+            return;
+        inactives[cleDeConnexion(ipLocale, portLocal, ipDistante, portDistant)] = {prise,
+                                                                                   Horloge::now()};
+    }
+
     void terminerCeQuiEstFini()
     {
         int restants = 0;
@@ -469,12 +502,8 @@ struct MoteurHttp::Fil
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
             const CURLcode code = message->data.result;
             FinHttp fin = conclure(*t, code);
-            if (code == CURLE_OK) {
-                curl_socket_t prise = CURL_SOCKET_BAD;
-                if (curl_easy_getinfo(t->facile, CURLINFO_ACTIVESOCKET, &prise) == CURLE_OK &&
-                    prise != CURL_SOCKET_BAD)
-                    inactives[prise] = Horloge::now();
-            }
+            if (code == CURLE_OK)
+                retenirInactive(t->facile);
             const Id id = t->id;
             curl_multi_remove_handle(multi, t->facile);
             transferts.erase(id);
