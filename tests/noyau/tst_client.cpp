@@ -282,6 +282,12 @@ private Q_SLOTS:
             << texteDe("Introuvable.");
         QTest::addRow("motif blanc, message ignoré")
             << 403 << QByteArray(R"({"motif":"  ","message":"Code inconnu."})") << refus(403);
+        // Judged blank whole, not after the bound has cut it to 20 lines and "…".
+        QTest::addRow("motif de 25 sauts de ligne")
+            << 403 << "{\"motif\":\"" + QByteArray("\\n").repeated(25) + "\"}" << refus(403);
+        QTest::addRow("motif de 25 sauts de ligne puis un mot")
+            << 403 << "{\"motif\":\"" + QByteArray("\\n").repeated(25) + "Non.\"}"
+            << bornerTexteServeur(QStringLiteral("\n").repeated(25) + QStringLiteral("Non."));
         QTest::addRow("motif nombre")
             << 422 << QByteArray(R"({"motif":12,"message":"Non."})") << refus(422);
         QTest::addRow("motif objet")
