@@ -22,6 +22,7 @@
 
 #ifdef _WIN32
 #include <winsock2.h>
+#include <windows.h>
 #else
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,9 +39,12 @@ QString texteDuSysteme(long numero)
     if (numero == 0)
         return {};
 #ifdef _WIN32
-    char tampon[256] = {};
-    strerror_s(tampon, sizeof tampon, static_cast<int>(numero));
-    return QString::fromLocal8Bit(tampon);
+    // Winsock's codes are the system's messages, not the C library's.
+    wchar_t tampon[512] = {};
+    const DWORD longueur = FormatMessageW(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(numero), 0, tampon, static_cast<DWORD>(std::size(tampon)), nullptr);
+    return QString::fromWCharArray(tampon, static_cast<qsizetype>(longueur)).trimmed();
 #else
     char tampon[256] = {};
     // The GNU form returns the text, which may or may not be the buffer.

@@ -19,14 +19,9 @@ Surveillance::Surveillance(MoteurHttp &moteur, RequeteHttp requete, milliseconds
         terminer({});
     });
     MoteurHttp::Rappels rappels;
-    rappels.envoi = [this] {
-        if (phase != Phase::ouverture)
-            return;
-        phase = Phase::tete;
-        m_attente.start(attenteAvantLaTete());
-    };
+    // The engine reports the first time the request is written, not a second copy's.
+    rappels.envoi = [this] { m_attente.start(attenteAvantLaTete()); };
     rappels.tete = [this](TeteHttp lue) {
-        phase = Phase::corps;
         m_attente.start(m_delai);
         tete = std::move(lue);
         if (m_surTete)

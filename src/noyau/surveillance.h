@@ -17,9 +17,6 @@
 
 namespace orvalune {
 
-// Where the exchange stood when it ended.
-enum class Phase { ouverture, tete, corps };
-
 class Surveillance : public QObject
 {
     Q_OBJECT
@@ -55,7 +52,6 @@ public:
     // Set once the exchange has ended.
     [[nodiscard]] std::optional<FinHttp> &issue() { return m_fin; }
 
-    Phase phase = Phase::ouverture;
     bool delaiDepasse = false;
     bool ferme = false;
     // The head of the final answer, once read.

@@ -174,6 +174,7 @@ private Q_SLOTS:
         QCOMPARE(requete.corps, corps);
         QCOMPARE(requete.entete("User-Agent"), agentAttendu());
         QCOMPARE(requete.entete("Accept"), "application/json");
+        QCOMPARE(requete.entete("Accept-Language"), "fr");
         QCOMPARE(requete.entete("Host"), "localhost:" + QByteArray::number(m_serveur->port()));
         // An empty jar sends no cookie header at all.
         QVERIFY(!requete.aEntete("Cookie"));
