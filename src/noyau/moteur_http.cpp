@@ -21,8 +21,8 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 #else
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,6 +33,9 @@ namespace orvalune {
 using Horloge = std::chrono::steady_clock;
 
 namespace {
+
+// Milliseconds the network thread sleeps when nothing is due.
+constexpr long attenteAuRepos = 60000;
 
 QString texteDuSysteme(long numero)
 {
@@ -220,9 +223,11 @@ struct MoteurHttp::Fil
             int actifs = 0;
             curl_multi_perform(multi, &actifs);
             terminerCeQuiEstFini();
+            // Idle, the thread sleeps until it is handed something or a connection expires.
             long attente = -1;
             curl_multi_timeout(multi, &attente);
-            attente = (attente < 0 || attente > 1000) ? 1000 : attente;
+            if (attente < 0)
+                attente = attenteAuRepos;
             attente = std::min(attente, fermerLesInactives());
             if (attente > 0)
                 curl_multi_poll(multi, nullptr, 0, static_cast<int>(attente), nullptr);
@@ -448,11 +453,11 @@ struct MoteurHttp::Fil
     }
 
     // Closes the connections idle for longer than allowed; gives how long until the next one is
-    // due (at most a second).
+    // due.
     long fermerLesInactives()
     {
         const auto maintenant = Horloge::now();
-        long prochaine = 1000;
+        long prochaine = attenteAuRepos;
         for (auto it = inactives.begin(); it != inactives.end();) {
             const auto echeance = it->second.depuis + reglages.expiration;
             if (echeance <= maintenant) {
