@@ -24,6 +24,7 @@
 #include <windows.h>
 #include <winsock2.h>
 #else
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -245,6 +246,9 @@ struct MoteurHttp::Fil
             std::lock_guard verrouille(verrou);
             aFaire.swap(commandes);
         }
+        if (std::any_of(aFaire.begin(), aFaire.end(),
+                        [](const Commande &commande) { return commande.lancement != nullptr; }))
+            ecarterLesInactivesLisibles();
         for (Commande &commande : aFaire) {
             if (commande.lancement) {
                 std::unique_ptr<Transfert> transfert = std::move(commande.lancement);
@@ -452,6 +456,44 @@ struct MoteurHttp::Fil
 #endif
     }
 
+    // An idle connection has nothing to read unless the server ended it: a TLS close_notify with
+    // TCP held open looks alive to libcurl's own check (it peeks at the socket and sees bytes),
+    // which would write the next request on it. Such a connection is closed before any request
+    // can be given it.
+    void ecarterLesInactivesLisibles()
+    {
+        for (auto it = inactives.begin(); it != inactives.end();) {
+            if (lisible(it->second.prise)) {
+                fermerPourDeBon(it->second.prise);
+                it = inactives.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    static bool lisible(curl_socket_t prise)
+    {
+#ifdef _WIN32
+        WSAPOLLFD attente{prise, POLLRDNORM, 0};
+        return WSAPoll(&attente, 1, 0) > 0;
+#else
+        pollfd attente{prise, POLLIN, 0};
+        return ::poll(&attente, 1, 0) > 0;
+#endif
+    }
+
+    // libcurl sees it dead at its next look and closes it; the server and any NAT on the way
+    // see it end now.
+    static void fermerPourDeBon(curl_socket_t prise)
+    {
+#ifdef _WIN32
+        ::shutdown(prise, SD_BOTH);
+#else
+        ::shutdown(prise, SHUT_RDWR);
+#endif
+    }
+
     // Closes the connections idle for longer than allowed; gives how long until the next one is
     // due.
     long fermerLesInactives()
@@ -461,13 +503,7 @@ struct MoteurHttp::Fil
         for (auto it = inactives.begin(); it != inactives.end();) {
             const auto echeance = it->second.depuis + reglages.expiration;
             if (echeance <= maintenant) {
-                // libcurl sees it dead at its next look and closes it; the server and any NAT
-                // on the way see it end now.
-#ifdef _WIN32
-                ::shutdown(it->second.prise, SD_BOTH);
-#else
-                ::shutdown(it->second.prise, SHUT_RDWR);
-#endif
+                fermerPourDeBon(it->second.prise);
                 it = inactives.erase(it);
                 continue;
             }

@@ -435,7 +435,8 @@ private Q_SLOTS:
     }
 
     // The server ended an idle kept-alive connection with a TLS close_notify and left TCP open
-    // (a legal half-close): the next request is sent once, on a live connection, and answered.
+    // (a legal half-close): the next request is sent once, on a live connection, and answered;
+    // nothing is written on the ended one.
     void apresUnCloseNotify()
     {
         QFETCH(QByteArray, methode);
@@ -455,6 +456,9 @@ private Q_SLOTS:
         QCOMPARE(issue->resultat->dump(), R"({"vivante":true})");
         QCOMPARE(serveur.nombreRequetes(), 2);
         QCOMPARE(serveur.requetes().at(1).methode, methode);
+        QCOMPARE(serveur.connexions(), 2);
+        m_client.reset();
+        QCOMPARE(serveur.octetsApresNotification(), 0);
     }
 
     void teteSansFin_data()

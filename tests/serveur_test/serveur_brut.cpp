@@ -30,6 +30,7 @@ struct ServeurBrut::Etat
     std::atomic<int> connexions = 0;
     std::atomic<int> fermeesParLeClient = 0;
     std::atomic<int> notifiees = 0;
+    std::atomic<qint64> octetsApresNotification = 0;
     mutable std::mutex verrou;
     QList<RequeteRecue> requetes;
     std::vector<std::thread> fils;
@@ -142,8 +143,10 @@ struct ServeurBrut::Etat
                     ++notifiees;
                     // Held open, unread, until the client closes its side.
                     char bloc[4096];
-                    while (attendreLecture(prise) && ::recv(prise, bloc, sizeof bloc, 0) > 0) {
-                    }
+                    ssize_t lus = 0;
+                    while (attendreLecture(prise) &&
+                           (lus = ::recv(prise, bloc, sizeof bloc, 0)) > 0)
+                        octetsApresNotification += lus;
                     break;
                 }
                 reinitialiser = acte.fin == Fin::reinitialiser;
@@ -246,6 +249,11 @@ int ServeurBrut::fermeesParLeClient() const
 int ServeurBrut::notifiees() const
 {
     return m_etat->notifiees;
+}
+
+qint64 ServeurBrut::octetsApresNotification() const
+{
+    return m_etat->octetsApresNotification;
 }
 
 ServeurBrut::Acte ServeurBrut::reponse(int statut, QByteArray corps, QByteArray champs, Fin fin)

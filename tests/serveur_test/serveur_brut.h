@@ -57,8 +57,10 @@ public:
     // TCP connections accepted so far, and those of them the client has closed.
     [[nodiscard]] int connexions() const;
     [[nodiscard]] int fermeesParLeClient() const;
-    // Connections ended by Fin::notifier so far.
+    // Connections ended by Fin::notifier so far, and the raw bytes the client sent on them after
+    // the close_notify (a request written there, or the client's own TLS goodbye).
     [[nodiscard]] int notifiees() const;
+    [[nodiscard]] qint64 octetsApresNotification() const;
 
     // A whole answer with a length: kept alive unless told otherwise.
     [[nodiscard]] static Acte reponse(int statut, QByteArray corps, QByteArray champs = {},
