@@ -456,10 +456,10 @@ struct MoteurHttp::Fil
 #endif
     }
 
-    // An idle connection has nothing to read unless the server ended it: a TLS close_notify with
-    // TCP held open looks alive to libcurl's own check (it peeks at the socket and sees bytes),
-    // which would write the next request on it. Such a connection is closed before any request
-    // can be given it.
+    // An idle connection has nothing to read unless the server ended it. FAULT of libcurl 7.88: a
+    // TLS close_notify with TCP held open looks alive to its own check (it peeks at the socket and
+    // sees bytes), and it writes the next request there. Such a connection is closed before any
+    // request can be given it. TEST: tst_transport apresUnCloseNotify. FIXED IN: none known.
     void ecarterLesInactivesLisibles()
     {
         for (auto it = inactives.begin(); it != inactives.end();) {
@@ -568,7 +568,8 @@ struct MoteurHttp::Fil
         }
         if (code == CURLE_OK) {
             if (!t.corpsCommence || !t.decompression) {
-                // libcurl ends without a failure when the connection closes inside a head.
+                // FAULT of libcurl 7.88: it ends without a failure when the connection closes
+                // inside a head. TEST: tst_transport coupureAvantLaTete. FIXED IN: none known.
                 fin.issue = t.envoye ? Issue::coupure : Issue::protocole;
             } else if (t.decompression->terminer() != Decompression::Etat::termine) {
                 fin.issue = Issue::decompression;
@@ -615,6 +616,7 @@ struct MoteurHttp::Fil
             }
             break;
         case CURLE_RECV_ERROR:
+            // libcurl reports bad chunk framing only by its text. TEST: tst_transport decoupage.
             if (std::strstr(t.erreur, "chunked-encoding") != nullptr) {
                 fin.issue = Issue::morceaux;
                 return fin;
