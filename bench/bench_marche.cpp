@@ -40,7 +40,6 @@
 #include "marche.h"
 #include "modele_instruments.h"
 #include "ouverture.h"
-#include "palliatifs_qt.h"
 #include "series.h"
 #include "serveur_demo_en_cours.h"
 
@@ -528,7 +527,10 @@ public:
         requete.setRawHeader("Accept", "application/json");
         requete.setHeader(QNetworkRequest::UserAgentHeader,
                           QByteArrayLiteral("ORVALUNE-Natif/banc"));
-        palliatifs::reglerRequete(requete, 15);
+        requete.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        requete.setRawHeader("Accept-Encoding", "gzip, deflate");
+        requete.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        requete.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         if (!m_cookie.isEmpty())
             requete.setRawHeader("Cookie", m_cookie);
         std::unique_ptr<QNetworkReply> reponse(m_reseau.get(requete));

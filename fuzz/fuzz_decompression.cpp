@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *donnees, std::size_t t
 {
     if (taille < 2)
         return 0;
-    static const std::array<QByteArray, 4> codages{"gzip", "deflate", "identity", "br"};
+    static const std::array<QByteArray, 6> codages{"gzip", "deflate",       "identity",
+                                                   "br",   "deflate, gzip", "X-GZIP, identity"};
     const QByteArray &codage = codages[donnees[0] % codages.size()];
     const qsizetype pas = 1 + donnees[1] % 64;
     const QByteArrayView entree(reinterpret_cast<const char *>(donnees + 2),

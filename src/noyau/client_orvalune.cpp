@@ -6,33 +6,28 @@
 #include "json.h"
 #include "marche.h"
 #include "memoire.h"
-#include "palliatifs_qt.h"
+#include "moteur_http.h"
 #include "phrases_api.h"
 #include "surveillance.h"
 #include "texte_serveur.h"
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QSet>
-#include <QSslCertificate>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
 #include <utility>
 
-// The pipeline, in the order a request meets it: the request is built (construireRequete) and
-// sent once (emettre); its reply is watched (Surveillance: waits, size, encoding) and judged when
-// it ends (conclure: a failure, a redirect to follow, or the final answer); the final answer's
-// body is decoded on the right thread (lireReponse). `envoyer` chains these for each hop. The
-// workarounds of Qt 6.4 are in palliatifs_qt, the failure sentences in phrases_api.
+// The pipeline, in the order a request meets it: the address is checked (adresseVerifiee), each
+// hop's request is built (construireRequete) and handed to the HTTP engine, which sends it,
+// reads, frames and expands its answer on its own thread (moteur_http); the hop is watched
+// (Surveillance: the waits) and judged when it ends (conclure: a failure, a redirect to follow,
+// or the final answer); the final answer's body is decoded on the right thread (lireReponse).
+// `envoyer` chains these for each hop. The failure sentences are in phrases_api.
 
 namespace orvalune {
 
@@ -47,127 +42,43 @@ constexpr int renvoisMaximum = 10;
 // after a minute or so, and the request written on it would then wait for nothing.
 constexpr int expirationConnexionSecondes = 15;
 
-// The system's roots, each once. Reading them takes a tenth of a second or more, and Qt does
-// not keep them. Thread-safe: any worker may be the first to ask.
-const QList<QSslCertificate> &racinesDuSysteme()
-{
-    static const QList<QSslCertificate> racines = [] {
-        QList<QSslCertificate> lues;
-#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
-        // Linux distributions keep every root twice in their folder (under its name and under
-        // its hash), which Qt reads file by file; their single bundle holds each once and
-        // reads in half the time.
-        for (const char *paquet : {"/etc/ssl/certs/ca-certificates.crt",
-                                   "/etc/pki/tls/certs/ca-bundle.crt", "/etc/ssl/ca-bundle.pem"}) {
-            lues = QSslCertificate::fromPath(QString::fromLatin1(paquet), QSsl::Pem,
-                                             QSslCertificate::PatternSyntax::FixedString);
-            if (!lues.isEmpty())
-                break;
-        }
-#endif
-        if (lues.isEmpty())
-            lues = QSslConfiguration::systemCaCertificates();
-        QList<QSslCertificate> uniques;
-        QSet<QByteArray> empreintes;
-        for (const QSslCertificate &racine : std::as_const(lues)) {
-            const qsizetype avant = empreintes.size();
-            empreintes.insert(racine.digest(QCryptographicHash::Sha256));
-            if (empreintes.size() > avant)
-                uniques.append(racine);
-        }
-        return uniques;
-    }();
-    return racines;
-}
-
-// Runs on a worker: loads the TLS backend and, when a root is added, every system root. The
-// value handed back shares nothing the worker still touches.
-QSslConfiguration configurationTls(QList<QSslCertificate> autorites, QByteArray pem)
-{
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    if (!pem.trimmed().isEmpty())
-        autorites += QSslCertificate::fromData(pem, QSsl::Pem);
-    // Adding to the default configuration would drop the system roots (they load on demand).
-    if (!autorites.isEmpty())
-        tls.setCaCertificates(racinesDuSysteme() + autorites);
-    return tls;
-}
-
 QByteArray agentUtilisateur()
 {
     return QByteArrayLiteral("ORVALUNE-Natif/") + configuration::versionApplication +
            QByteArrayLiteral(" (Android, Windows)");
 }
 
-int statutDe(const QNetworkReply &reponse)
+// Why a hop that ended gives no answer, if it does not.
+void leverSiEchec(const Surveillance &surveillance, const FinHttp &fin)
 {
-    return reponse.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-// The error codes Qt derives from an HTTP status of 400 or above; the body of such an answer is
-// read like any other's. Every other code is a failure of the exchange itself.
-bool erreurDuStatut(QNetworkReply::NetworkError erreur)
-{
-    return (erreur >= QNetworkReply::ContentAccessDenied &&
-            erreur <= QNetworkReply::UnknownContentError) ||
-           erreur == QNetworkReply::ProtocolInvalidOperationError ||
-           (erreur >= QNetworkReply::InternalServerError &&
-            erreur <= QNetworkReply::UnknownServerError);
-}
-
-ErreurApi convertir(QNetworkReply::NetworkError erreur, const QString &texte, Phase phase)
-{
-    switch (erreur) {
-    case QNetworkReply::SslHandshakeFailedError:
-        return ErreurApi(phrase(Echec::tls));
-    case QNetworkReply::ProtocolFailure:
-        return ErreurApi(phrase(Echec::protocole));
-    // Qt's code when it would have sent the request again after a cut and was not let.
-    case QNetworkReply::ContentReSendError:
-        return ErreurApi(phrase(Echec::coupure));
-    case QNetworkReply::RemoteHostClosedError:
-        if (phase != Phase::ouverture)
-            return ErreurApi(phrase(Echec::coupure));
-        return ErreurApi(phrasePasDeConnexion(texte));
-    case QNetworkReply::OperationCanceledError:
-        return ErreurApi(phrase(Echec::ferme));
-    default:
-        break;
-    }
-    if (erreur >= QNetworkReply::ConnectionRefusedError &&
-        erreur <= QNetworkReply::UnknownProxyError)
-        return ErreurApi(phrasePasDeConnexion(texte));
-    return ErreurApi(phraseEchec(texte));
-}
-
-// Why a hop that ended gives no answer, if it does not: the watch's own verdicts first, then
-// Qt's error (judged before any status: Qt keeps 200 after some failures).
-void leverSiEchec(const QNetworkReply &reponse, const Surveillance &surveillance, bool echange)
-{
-    if (surveillance.tropVolumineux)
-        throw ErreurApi(phrase(Echec::tropVolumineux));
-    if (surveillance.intermediaire)
-        throw ErreurApi(phrase(Echec::intermediaire));
-    if (surveillance.teteIllisible)
-        throw ErreurApi(phrase(Echec::teteIllisible));
-    if (surveillance.illisible)
-        throw ErreurApi(phrase(Echec::decompression));
     if (surveillance.delaiDepasse)
         throw ErreurApi(phrase(Echec::tempsDepasse));
-    if (surveillance.connexionExpiree)
-        throw ErreurApi(phrasePasDeConnexion({}));
-    if (!echange)
-        throw convertir(reponse.error(), reponse.errorString(), surveillance.phase);
-    if (statutDe(reponse) <= 0)
+    using Issue = FinHttp::Issue;
+    switch (fin.issue) {
+    case Issue::reponse:
+        return;
+    case Issue::pasDeConnexion:
+        throw ErreurApi(phrasePasDeConnexion(fin.cause));
+    case Issue::tls:
+        throw ErreurApi(phrase(Echec::tls));
+    case Issue::coupure:
+        throw ErreurApi(phrase(Echec::coupure));
+    case Issue::protocole:
         throw ErreurApi(phrase(Echec::protocole));
-}
-
-// Qt joins repeated "Set-Cookie" headers with '\n'; the jar wants each value on its own.
-QList<QByteArray> valeursSetCookie(const QByteArray &brut)
-{
-    if (brut.isEmpty())
-        return {};
-    return brut.split('\n');
+    case Issue::morceaux:
+        throw ErreurApi(phrase(Echec::morceaux));
+    case Issue::teteIllisible:
+        throw ErreurApi(phrase(Echec::teteIllisible));
+    case Issue::intermediaire:
+        throw ErreurApi(phrase(Echec::intermediaire));
+    case Issue::decompression:
+        throw ErreurApi(phrase(Echec::decompression));
+    case Issue::tropVolumineux:
+        throw ErreurApi(phrase(Echec::tropVolumineux));
+    case Issue::autre:
+        break;
+    }
+    throw ErreurApi(phraseEchec(fin.cause));
 }
 
 // Writes one line when a request has ended, however it ended (a value, a refusal, a failure):
@@ -206,15 +117,18 @@ private:
     QElapsedTimer m_duree;
 };
 
-// The next address of a redirect answer, or none when the answer is final.
-std::optional<QUrl> cibleDuRenvoi(const QNetworkReply &reponse, int statut)
+// The next address of a redirect answer to `cible`, or none when the answer is final.
+std::optional<QUrl> cibleDuRenvoi(const TeteHttp &tete, const QUrl &cible)
 {
+    const int statut = tete.statut;
     if (statut != 301 && statut != 302 && statut != 303 && statut != 307 && statut != 308)
         return std::nullopt;
-    const QUrl location = reponse.attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (tete.location.isEmpty())
+        return std::nullopt;
+    const QUrl location(QString::fromUtf8(tete.location));
     if (!location.isValid())
         return std::nullopt;
-    return reponse.url().resolved(location);
+    return cible.resolved(location);
 }
 
 QString texteDeRefus(const Json &resultat, int statut)
@@ -229,11 +143,11 @@ QString texteDeRefus(const Json &resultat, int statut)
     }
     if (trouvee != nullptr && trouvee->is_string()) {
         const auto &brut = trouvee->get_ref<const std::string &>();
-        // Bounded before anything else reads it: a screen lays out whatever it is given.
-        const QString texte =
-            bornerTexteServeur(QString::fromUtf8(brut.data(), static_cast<qsizetype>(brut.size())));
-        if (!texte.trimmed().isEmpty())
-            return texte;
+        QString texte = QString::fromUtf8(brut.data(), static_cast<qsizetype>(brut.size()));
+        // Judged whole: a bounded blank text would end with the bound's "…".
+        if (std::any_of(texte.cbegin(), texte.cend(), [](QChar c) { return !c.isSpace(); }))
+            // Bounded before anything else reads it: a screen lays out whatever it is given.
+            return bornerTexteServeur(std::move(texte));
     }
     return phraseRefus(statut);
 }
@@ -318,28 +232,24 @@ ClientOrvalune::ClientOrvalune(ConfigurationClient configuration, QObject *paren
     m_adresseBase = m_configuration.adresseBase;
     while (m_adresseBase.endsWith(u'/'))
         m_adresseBase.chop(1);
-
     // Windows and Android then honour the system proxy as Linux builds already do.
     QNetworkProxyFactory::setUseSystemConfiguration(true);
-    m_http = new QNetworkAccessManager(this);
-    m_http->setAutoDeleteReplies(false);
-    m_http->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-
-    // With an extra root, the system's roots must be read in full (a quarter of a second): that
-    // starts at once, off the UI thread, to be over by the first request. Without one, loading
-    // the TLS backend is short and waits for the first request, after the first frame.
-    if (!m_configuration.autoritesSupplementaires.isEmpty() ||
-        !m_configuration.autoritesSupplementairesPem.isEmpty())
-        preparerTls();
 }
 
-QFuture<QSslConfiguration> ClientOrvalune::preparerTls()
+MoteurHttp &ClientOrvalune::moteur()
 {
-    if (!m_tlsEnPreparation.isValid())
-        m_tlsEnPreparation =
-            QtConcurrent::run(configurationTls, m_configuration.autoritesSupplementaires,
-                              m_configuration.autoritesSupplementairesPem);
-    return m_tlsEnPreparation;
+    if (!m_moteur) {
+        const double expiration = expirationConnexionSecondes * m_configuration.echelleAttentes;
+        m_moteur = std::make_unique<MoteurHttp>(MoteurHttp::Reglages{
+            m_configuration.delaiConnexion,
+            std::chrono::seconds(std::max(1, static_cast<int>(expiration))),
+            agentUtilisateur(),
+            m_configuration.autoritesSupplementaires,
+            m_configuration.autoritesSupplementairesPem,
+            tailleReponseMaximum,
+        });
+    }
+    return *m_moteur;
 }
 
 Entrepot &ClientOrvalune::entrepot()
@@ -355,10 +265,9 @@ ClientOrvalune::~ClientOrvalune()
 {
     // The pipelines still waiting resume here, see the client closed and touch nothing more.
     fermer();
-    // The worker touches nothing of this object, but must not outlive Qt's TLS state at exit.
-    m_tlsEnPreparation.waitForFinished();
-    delete m_http;
-    m_http = nullptr;
+    // Each exchange hands its transfer back to the engine, which must still be there.
+    qDeleteAll(findChildren<Surveillance *>(Qt::FindDirectChildrenOnly));
+    m_moteur.reset();
 }
 
 struct ClientOrvalune::Demande
@@ -367,8 +276,6 @@ struct ClientOrvalune::Demande
     QString chemin;
     std::chrono::milliseconds delai;
     std::optional<JsonOrdonne> corps;
-    // False for an endpoint whose answer's body nobody reads (only its status counts).
-    bool corpsLu = true;
     Fil fil = Fil::appelant;
 };
 
@@ -424,15 +331,15 @@ QCoro::Task<Json> ClientOrvalune::connecterMembre(QString code, QString membreId
     corps["code_personnel"] = code.toStdString();
     // Only the status of these two answers counts.
     return envoyer<Json>({QByteArrayLiteral("POST"), QStringLiteral("/api/acces/connexion-membre"),
-                          30s, std::move(corps), false},
+                          30s, std::move(corps)},
                          &lireJson);
 }
 
 QCoro::Task<Json> ClientOrvalune::deconnecter()
 {
-    return envoyer<Json>({QByteArrayLiteral("POST"), QStringLiteral("/api/deconnexion"), 30s,
-                          JsonOrdonne::object(), false},
-                         &lireJson);
+    return envoyer<Json>(
+        {QByteArrayLiteral("POST"), QStringLiteral("/api/deconnexion"), 30s, JsonOrdonne::object()},
+        &lireJson);
 }
 
 QCoro::Task<Json> ClientOrvalune::etat()
@@ -453,7 +360,7 @@ QCoro::Task<Json> ClientOrvalune::carte()
 QCoro::Task<QList<Instrument>> ClientOrvalune::instrumentsDuMarche()
 {
     return envoyer<QList<Instrument>>({QByteArrayLiteral("GET"), QStringLiteral("/api/marche"), 15s,
-                                       std::nullopt, true, Fil::travailleur},
+                                       std::nullopt, Fil::travailleur},
                                       &lireInstruments);
 }
 
@@ -462,12 +369,10 @@ void ClientOrvalune::fermer()
     m_ferme = true;
     // A decoding on a worker stops too: the process does not wait for it to exit.
     m_arret.request_stop();
-    // Each abort resumes its pipeline at once, which then leaves the set.
+    // Each one resumes its pipeline at once, which then leaves the set.
     const auto enCours = m_enCours;
-    for (QNetworkReply *reponse : enCours)
-        reponse->abort();
-    if (m_http != nullptr)
-        m_http->clearConnectionCache();
+    for (Surveillance *surveillance : enCours)
+        surveillance->fermer();
 }
 
 QString ClientOrvalune::hoteAttendu() const
@@ -478,14 +383,6 @@ QString ClientOrvalune::hoteAttendu() const
 bool ClientOrvalune::memeHote(const QUrl &adresse) const
 {
     return adresse.host() == hoteAttendu();
-}
-
-void ClientOrvalune::relancerLesDemandesEnAttente()
-{
-    // See palliatifs::ouvrirConnexionDeReserve.
-    if (m_nonEnvoyees.isEmpty() || m_ferme || !m_tls)
-        return;
-    palliatifs::ouvrirConnexionDeReserve(*m_http, QUrl(m_adresseBase), *m_tls);
 }
 
 bool ClientOrvalune::memeOrigine(const QUrl &adresse) const
@@ -502,109 +399,57 @@ bool ClientOrvalune::memeOrigine(const QUrl &adresse) const
 
 // ---- The pipeline --------------------------------------------------------------------------
 
-QCoro::Task<QUrl> ClientOrvalune::adresseVerifiee(QString chemin)
+QUrl ClientOrvalune::adresseVerifiee(const QString &chemin) const
 {
     if (m_ferme)
         throw ErreurApi(phrase(Echec::ferme));
     const QUrl adresse(m_adresseBase + chemin);
     if (!memeHote(adresse))
         throw ErreurApi(phraseAdresseRefusee(adresse.toString()));
-    if (!m_tls) {
-        const QPointer<ClientOrvalune> client(this);
-        // Named, not a temporary of the co_await expression: GCC 12 destroys such temporaries
-        // twice.
-        QFuture<QSslConfiguration> preparation = preparerTls();
-        QSslConfiguration tls = co_await preparation;
-        if (client.isNull())
-            throw ErreurApi(phrase(Echec::ferme));
-        if (!m_tls)
-            m_tls = std::move(tls);
-        if (m_ferme)
-            throw ErreurApi(phrase(Echec::ferme));
-    }
-    co_return adresse;
+    return adresse;
 }
 
-QNetworkRequest ClientOrvalune::construireRequete(const QUrl &adresse)
+RequeteHttp ClientOrvalune::construireRequete(const QUrl &cible, const Saut &saut,
+                                              const std::optional<QString> &cookie) const
 {
-    QNetworkRequest requete(adresse);
-    requete.setSslConfiguration(*m_tls);
-    requete.setRawHeader("Accept", "application/json");
-    requete.setHeader(QNetworkRequest::UserAgentHeader, agentUtilisateur());
-    const double expiration = expirationConnexionSecondes * m_configuration.echelleAttentes;
-    palliatifs::reglerRequete(requete, std::max(1, static_cast<int>(expiration)));
+    RequeteHttp requete;
+    requete.methode = saut.verbe;
+    requete.adresse = cible.toEncoded();
+    requete.entetes.append(QByteArrayLiteral("Accept: application/json"));
     // Sent again on every hop followed, which only conclure's checks make acceptable: no hop
     // leaves the origin (scheme, host and port) of the base address.
-    if (const auto cookie = entrepot().enTeteCookie(adresse, adresse.scheme() == u"https"))
-        requete.setRawHeader("Cookie", cookie->toUtf8());
+    if (cookie)
+        requete.entetes.append("Cookie: " + cookie->toUtf8());
+    if (saut.charge) {
+        requete.entetes.append(QByteArrayLiteral("Content-Type: application/json; charset=utf-8"));
+        requete.corps = saut.charge;
+    }
     return requete;
 }
 
-QNetworkReply *ClientOrvalune::emettre(QNetworkRequest &requete, const Saut &saut)
+Surveillance *ClientOrvalune::surveiller(RequeteHttp requete, milliseconds attente,
+                                         QDeadlineTimer limite, const QUrl &adresse,
+                                         const QUrl &cible, int renvois)
 {
-    requete.setHeader(QNetworkRequest::ContentTypeHeader,
-                      saut.charge ? QVariant(QByteArrayLiteral("application/json; charset=utf-8"))
-                                  : QVariant());
-    requete.setHeader(QNetworkRequest::ContentLengthHeader,
-                      saut.charge ? QVariant(saut.charge->size()) : QVariant());
-    // Once a head has come, Qt rewinds the body of a 307 or 308 without sending it again (the
-    // redirect is followed by hand). Before any head, a GET may go once more when the kept-alive
-    // connection it was written on was found closed: a recovery of the transport, not a retry; Qt
-    // sends that copy on a new connection, which ends the allowance (it may ask several times
-    // before it sends it). Anything else is sent once (palliatifs::CorpsSansRenvoi).
-    struct Envoi
-    {
-        bool connexionNeuve = false;
-        bool teteRecue = false;
-    };
-    const auto envoi = std::make_shared<Envoi>();
-    const bool recuperable = saut.verbe == "GET" && !saut.charge;
-    auto *corps =
-        new palliatifs::CorpsSansRenvoi(saut.charge.value_or(QByteArray()), [envoi, recuperable] {
-            return envoi->teteRecue || (recuperable && !envoi->connexionNeuve);
-        });
-    QNetworkReply *reponse = m_http->sendCustomRequest(requete, saut.verbe, corps);
-    corps->setParent(reponse);
-    connect(reponse, &QNetworkReply::socketStartedConnecting, reponse,
-            [envoi] { envoi->connexionNeuve = true; });
-    connect(reponse, &QNetworkReply::metaDataChanged, reponse,
-            [envoi, reponse] { envoi->teteRecue = statutDe(*reponse) > 0; });
-    m_enCours.insert(reponse);
-    m_nonEnvoyees.insert(reponse);
-    // Qt emits no requestSent for a request with a body device: a connection made ready, or an
-    // answer begun, is the sign that the request has its connection.
-    const auto envoyee = [this, reponse] {
-        m_nonEnvoyees.remove(reponse);
-        relancerLesDemandesEnAttente();
-    };
-    connect(reponse, &QNetworkReply::encrypted, this, envoyee);
-    connect(reponse, &QNetworkReply::requestSent, this, envoyee);
-    connect(reponse, &QNetworkReply::metaDataChanged, this, envoyee);
-    return reponse;
-}
-
-Surveillance *ClientOrvalune::surveiller(QNetworkReply *reponse, milliseconds attente,
-                                         QDeadlineTimer limite, const QUrl &adresse, int renvois)
-{
-    auto *surveillance = new Surveillance(reponse, attente, m_configuration.delaiConnexion, limite);
+    auto *surveillance = new Surveillance(moteur(), std::move(requete), attente, limite, this);
+    m_enCours.insert(surveillance);
     // The cookies of a head go to the jar as soon as it is read, so that they stay even when the
     // body then fails; only the answers of the hops followed are consumed on the way.
     const QPointer<ClientOrvalune> client(this);
-    surveillance->quandLaTeteArrive([client, reponse, surveillance, adresse, renvois] {
-        if (client && !client->renvoiSuivable(cibleDuRenvoi(*reponse, statutDe(*reponse)), renvois))
-            client->rangerLesTemoins(*reponse, *surveillance, adresse);
-    });
+    surveillance->quandLaTeteArrive(
+        [client, surveillance, adresse, cible, renvois](const TeteHttp &tete) {
+            if (client && !client->renvoiSuivable(cibleDuRenvoi(tete, cible), renvois))
+                client->rangerLesTemoins(*surveillance, adresse);
+        });
     return surveillance;
 }
 
-void ClientOrvalune::rangerLesTemoins(const QNetworkReply &reponse, Surveillance &surveillance,
-                                      const QUrl &adresse)
+void ClientOrvalune::rangerLesTemoins(Surveillance &surveillance, const QUrl &adresse)
 {
-    if (surveillance.temoinsRanges || statutDe(reponse) <= 0 || surveillance.teteIllisible ||
-        surveillance.intermediaire)
+    if (surveillance.temoinsRanges || !surveillance.tete)
         return;
     surveillance.temoinsRanges = true;
-    entrepot().ranger(adresse, valeursSetCookie(reponse.rawHeader("Set-Cookie")), hoteAttendu());
+    entrepot().ranger(adresse, surveillance.tete->temoins, hoteAttendu());
 }
 
 bool ClientOrvalune::renvoiSuivable(const std::optional<QUrl> &cible, int renvois) const
@@ -612,35 +457,24 @@ bool ClientOrvalune::renvoiSuivable(const std::optional<QUrl> &cible, int renvoi
     return cible && renvois < renvoisMaximum && memeOrigine(*cible);
 }
 
-ClientOrvalune::FinDeSaut ClientOrvalune::conclure(QNetworkReply &reponse,
-                                                   Surveillance &surveillance, const QUrl &adresse,
-                                                   int renvois, bool corpsLu)
+ClientOrvalune::FinDeSaut ClientOrvalune::conclure(Surveillance &surveillance, const QUrl &adresse,
+                                                   const QUrl &cible, int renvois)
 {
-    m_enCours.remove(&reponse);
-    m_nonEnvoyees.remove(&reponse);
-    if (m_ferme)
+    m_enCours.remove(&surveillance);
+    if (m_ferme || surveillance.ferme || !surveillance.issue())
         throw ErreurApi(phrase(Echec::ferme));
-    const int statut = statutDe(reponse);
-    const auto erreur = reponse.error();
-    const bool echange =
-        erreur == QNetworkReply::NoError || (statut >= 400 && erreurDuStatut(erreur));
-    if (echange) {
-        surveillance.lire();
-        surveillance.terminer();
-    }
-    const auto suivante = cibleDuRenvoi(reponse, statut);
-    const bool aSuivre = echange && !surveillance.delaiDepasse && !surveillance.tropVolumineux &&
-                         !surveillance.illisible && renvoiSuivable(suivante, renvois);
+    const FinHttp &fin = *surveillance.issue();
+    const bool reponse = fin.issue == FinHttp::Issue::reponse && !surveillance.delaiDepasse;
+    const auto suivante =
+        surveillance.tete ? cibleDuRenvoi(*surveillance.tete, cible) : std::nullopt;
+    const bool aSuivre = reponse && renvoiSuivable(suivante, renvois);
     if (!aSuivre)
-        rangerLesTemoins(reponse, surveillance, adresse);
-    leverSiEchec(reponse, surveillance, echange);
+        rangerLesTemoins(surveillance, adresse);
+    leverSiEchec(surveillance, fin);
     if (suivante && !aSuivre)
         throw ErreurApi(
             phrase(memeOrigine(*suivante) ? Echec::tropDeRenvois : Echec::autreDomaine));
-    if (!aSuivre &&
-        palliatifs::corpsDecoupeVideDouteux(reponse, surveillance.taille, statut, corpsLu))
-        throw ErreurApi(phrase(Echec::morceaux));
-    return {statut, aSuivre ? suivante : std::nullopt};
+    return {fin.statut, aSuivre ? suivante : std::nullopt};
 }
 
 template <typename Valeur>
@@ -672,10 +506,9 @@ QCoro::Task<Valeur> ClientOrvalune::envoyer(Demande demande, LecteurDeCorps<Vale
 {
     JournalDeRequete journal(demande.methode, demande.chemin);
     const QPointer<ClientOrvalune> client(this);
-    const QUrl adresse = co_await adresseVerifiee(demande.chemin);
-    if (client.isNull() || m_ferme)
-        throw ErreurApi(phrase(Echec::ferme));
-    QNetworkRequest requete = construireRequete(adresse);
+    const QUrl adresse = adresseVerifiee(demande.chemin);
+    const std::optional<QString> cookie =
+        entrepot().enTeteCookie(adresse, adresse.scheme() == u"https");
     Saut saut{demande.methode, std::nullopt};
     if (demande.corps)
         saut.charge = QByteArray::fromStdString(
@@ -685,30 +518,31 @@ QCoro::Task<Valeur> ClientOrvalune::envoyer(Demande demande, LecteurDeCorps<Vale
     // One deadline for a chain of redirects: each hop restarting its own waits would let a
     // server keep a request alive for as many waits as it has hops.
     const QDeadlineTimer limite(attente);
+    QUrl cible = adresse;
     for (int renvois = 0;; ++renvois) {
         if (renvois > 0 && limite.hasExpired())
             throw ErreurApi(phrase(Echec::tempsDepasse));
-        QNetworkReply *reponse = emettre(requete, saut);
-        Surveillance *surveillance = surveiller(
-            reponse, attente, renvois == 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : limite,
-            adresse, renvois);
-        co_await reponse;
-        // Still inside the reply's "finished": it may not be deleted right here.
-        reponse->deleteLater();
+        Surveillance *surveillance =
+            surveiller(construireRequete(cible, saut, cookie), attente,
+                       renvois == 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : limite, adresse,
+                       cible, renvois);
+        co_await surveillance->fin();
+        // Still inside the call that ended it: it may not be deleted right here.
+        surveillance->deleteLater();
         if (client.isNull())
             throw ErreurApi(phrase(Echec::ferme));
-        journal.statut = statutDe(*reponse);
+        journal.statut = surveillance->issue() ? surveillance->issue()->statut : 0;
         journal.renvois = renvois;
-        const FinDeSaut fin = conclure(*reponse, *surveillance, adresse, renvois, demande.corpsLu);
+        const FinDeSaut fin = conclure(*surveillance, adresse, cible, renvois);
         if (!fin.suivante) {
-            const qsizetype taille = surveillance->taille;
-            co_return co_await lireReponse<Valeur>(surveillance->prendreMorceaux(), taille,
-                                                   fin.statut, lire, demande.fil);
+            FinHttp &finHttp = *surveillance->issue();
+            co_return co_await lireReponse<Valeur>(std::exchange(finHttp.morceaux, {}),
+                                                   finHttp.taille, fin.statut, lire, demande.fil);
         }
         // As browsers do: 303, and 301 or 302 after a POST, go on with a GET without body.
         if (fin.statut == 303 || ((fin.statut == 301 || fin.statut == 302) && saut.verbe == "POST"))
             saut = {QByteArrayLiteral("GET"), std::nullopt};
-        requete.setUrl(*fin.suivante);
+        cible = *fin.suivante;
     }
 }
 

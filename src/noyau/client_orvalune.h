@@ -9,15 +9,13 @@
 #include "json_fwd.h"
 #include "modeles.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QDeadlineTimer>
-#include <QFuture>
 #include <QList>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QSet>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -26,12 +24,12 @@
 #include <optional>
 #include <stop_token>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace orvalune {
 
+class MoteurHttp;
 class Surveillance;
+struct RequeteHttp;
+struct TeteHttp;
 
 using namespace std::chrono_literals;
 
@@ -41,8 +39,7 @@ struct ConfigurationClient
     QString adresseBase;
     // Trusted in addition to the system's roots.
     QList<QSslCertificate> autoritesSupplementaires;
-    // The same, as PEM text: read off the UI thread with the system's roots, since reading a
-    // certificate loads the TLS backend.
+    // The same, as PEM text.
     QByteArray autoritesSupplementairesPem;
     // Data folder of the store; empty: repertoireDonnees().
     QString dossierDonnees;
@@ -90,6 +87,10 @@ public:
     // Aborts every request in flight at once; no request is made afterwards.
     void fermer();
 
+    // Exchanges with the server still under way (an answer being received); a body being decoded
+    // is not one.
+    [[nodiscard]] qsizetype echangesEnCours() const { return m_enCours.size(); }
+
 private:
     // Reads the body of the final answer, given its status.
     template <typename Valeur>
@@ -118,41 +119,33 @@ private:
     // The pipeline's layers, in the order a request meets them (see client_orvalune.cpp).
     template <typename Valeur>
     QCoro::Task<Valeur> envoyer(Demande demande, LecteurDeCorps<Valeur> lire);
-    QCoro::Task<QUrl> adresseVerifiee(QString chemin);
-    [[nodiscard]] QNetworkRequest construireRequete(const QUrl &adresse);
-    QNetworkReply *emettre(QNetworkRequest &requete, const Saut &saut);
-    Surveillance *surveiller(QNetworkReply *reponse, std::chrono::milliseconds attente,
-                             QDeadlineTimer limite, const QUrl &adresse, int renvois);
-    FinDeSaut conclure(QNetworkReply &reponse, Surveillance &surveillance, const QUrl &adresse,
-                       int renvois, bool corpsLu);
+    [[nodiscard]] QUrl adresseVerifiee(const QString &chemin) const;
+    [[nodiscard]] RequeteHttp construireRequete(const QUrl &cible, const Saut &saut,
+                                                const std::optional<QString> &cookie) const;
+    Surveillance *surveiller(RequeteHttp requete, std::chrono::milliseconds attente,
+                             QDeadlineTimer limite, const QUrl &adresse, const QUrl &cible,
+                             int renvois);
+    FinDeSaut conclure(Surveillance &surveillance, const QUrl &adresse, const QUrl &cible,
+                       int renvois);
     template <typename Valeur>
     QCoro::Task<Valeur> lireReponse(QList<QByteArray> recu, qsizetype taille, int statut,
                                     LecteurDeCorps<Valeur> lire, Fil fil);
-    void rangerLesTemoins(const QNetworkReply &reponse, Surveillance &surveillance,
-                          const QUrl &adresse);
+    void rangerLesTemoins(Surveillance &surveillance, const QUrl &adresse);
     [[nodiscard]] bool renvoiSuivable(const std::optional<QUrl> &cible, int renvois) const;
     [[nodiscard]] QString hoteAttendu() const;
     [[nodiscard]] bool memeHote(const QUrl &adresse) const;
     [[nodiscard]] bool memeOrigine(const QUrl &adresse) const;
-    void relancerLesDemandesEnAttente();
-    // Starts building the TLS configuration on a worker if it has not started yet.
-    QFuture<QSslConfiguration> preparerTls();
+    [[nodiscard]] MoteurHttp &moteur();
 
     QString m_adresseBase;
     std::unique_ptr<Entrepot> m_entrepot;
     ConfigurationClient m_configuration;
-    QNetworkAccessManager *m_http = nullptr;
+    // Made with the first request: its thread and TLS state need not exist before.
+    std::unique_ptr<MoteurHttp> m_moteur;
     bool m_ferme = false;
     std::stop_source m_arret;
-    // Given to every request: a cached connection keeps the configuration of its first request.
-    // Built on a worker (the system's roots take a good part of a second to read, the TLS backend
-    // some tens of milliseconds to load); the first request waits for it.
-    std::optional<QSslConfiguration> m_tls;
-    QFuture<QSslConfiguration> m_tlsEnPreparation;
-    // The replies still awaited, so that fermer can abort them.
-    QSet<QNetworkReply *> m_enCours;
-    // Those of them whose request has not gone out yet.
-    QSet<QNetworkReply *> m_nonEnvoyees;
+    // The exchanges still awaited, so that fermer can end them.
+    QSet<Surveillance *> m_enCours;
 };
 
 } // namespace orvalune

@@ -1,6 +1,7 @@
 #include "decodage.h"
 
 #include "json.h"
+#include "phrases_api.h"
 
 #include <QChar>
 
@@ -180,21 +181,6 @@ ResultatDecodage echec(QString texte)
 
 } // namespace
 
-QString textePasDuJson()
-{
-    return QStringLiteral("Réponse illisible du serveur (ce n’est pas du JSON).");
-}
-
-QString texteMalEncode()
-{
-    return QStringLiteral("Réponse illisible du serveur (texte mal encodé).");
-}
-
-QString texteTropVolumineux()
-{
-    return QStringLiteral("La réponse du serveur est trop volumineuse : requête abandonnée.");
-}
-
 std::optional<Json> analyserJson(QByteArrayView octets, int niveauxMax, std::stop_token arret)
 {
     Constructeur constructeur(niveauxMax, std::move(arret));
@@ -275,23 +261,23 @@ bool identiques(const Json &a, const Json &b)
 ExamenCorps examinerCorps(QByteArrayView corps)
 {
     if (corps.size() > tailleReponseMaximum)
-        return {ExamenCorps::Nature::refuse, texteTropVolumineux()};
+        return {ExamenCorps::Nature::refuse, phrase(Echec::tropVolumineux)};
     const Texte texte = examinerUtf8(corps);
     if (texte == Texte::malEncode)
-        return {ExamenCorps::Nature::refuse, texteMalEncode()};
+        return {ExamenCorps::Nature::refuse, phrase(Echec::malEncode)};
     if (texte == Texte::blanc)
         return {ExamenCorps::Nature::blanc, {}};
     // The parser takes a NUL for the end of the text and would accept "123\0garbage" as 123;
     // no JSON text holds a raw NUL anyway.
     if (corps.contains('\0'))
-        return {ExamenCorps::Nature::refuse, textePasDuJson()};
+        return {ExamenCorps::Nature::refuse, phrase(Echec::pasDuJson)};
     return {};
 }
 
 ResultatDecodage decoderJson(QByteArrayView corps, std::stop_token arret)
 {
     if (arret.stop_requested())
-        return echec(textePasDuJson());
+        return echec(phrase(Echec::pasDuJson));
     ExamenCorps examen = examinerCorps(corps);
     if (examen.nature == ExamenCorps::Nature::refuse)
         return echec(std::move(examen.erreur));
@@ -303,10 +289,10 @@ ResultatDecodage decoderJson(QByteArrayView corps, std::stop_token arret)
         valeur = analyserJson(corps, profondeurJsonMaximum, std::move(arret));
     } catch (const std::bad_alloc &) {
         // The tree of an answer under the size cap did not fit in memory.
-        return echec(texteTropVolumineux());
+        return echec(phrase(Echec::tropVolumineux));
     }
     if (!valeur)
-        return echec(textePasDuJson());
+        return echec(phrase(Echec::pasDuJson));
     if (valeur->is_object())
         return {std::move(valeur), {}};
     Json enveloppe = Json::object();

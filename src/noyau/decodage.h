@@ -69,9 +69,4 @@ using ResultatDecodage = CorpsLu<Json>;
 // fails: a window closed while a large answer decodes on a worker does not wait for it.
 [[nodiscard]] ResultatDecodage decoderJson(QByteArrayView corps, std::stop_token arret = {});
 
-// The failure sentences of the decoding, also given by the client for the same faults.
-[[nodiscard]] QString textePasDuJson();
-[[nodiscard]] QString texteMalEncode();
-[[nodiscard]] QString texteTropVolumineux();
-
 } // namespace orvalune

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace orvalune {
 
@@ -14,89 +15,155 @@ constexpr qsizetype morceauSortie = qsizetype(256) * 1024;
 
 } // namespace
 
+// One coding of the list, undone.
 struct Decompression::Flux
 {
+    enum class Forme { gzip, deflate };
+    Forme forme;
     z_stream z{};
     bool ouvert = false;
     bool fini = false;
+    // "deflate" is zlib-wrapped or raw, as servers send both: the first two bytes tell which.
+    QByteArray debut;
     QByteArray tampon;
+    qsizetype produits = 0;
+
+    explicit Flux(Forme f)
+        : forme(f)
+    {
+    }
+    ~Flux()
+    {
+        if (ouvert)
+            inflateEnd(&z);
+    }
+    Flux(const Flux &) = delete;
+    Flux &operator=(const Flux &) = delete;
+
+    bool ouvrir(int fenetre)
+    {
+        ouvert = inflateInit2(&z, fenetre) == Z_OK;
+        return ouvert;
+    }
+
+    // Expands `octets` into `sortie`; at most `limite` bytes in all come out of this layer.
+    Etat ajouter(QByteArrayView octets, QList<QByteArray> &sortie, qsizetype limite)
+    {
+        if (octets.isEmpty())
+            return Etat::enCours;
+        if (fini)
+            // Bytes after the end of the stream: not what the server meant to send.
+            return Etat::illisible;
+        if (!ouvert) {
+            if (forme == Forme::gzip) {
+                if (!ouvrir(16 + MAX_WBITS))
+                    return Etat::illisible;
+            } else {
+                debut.append(octets);
+                if (debut.size() < 2)
+                    return Etat::enCours;
+                const auto cmf = static_cast<unsigned char>(debut.at(0));
+                const auto flg = static_cast<unsigned char>(debut.at(1));
+                const bool zlib =
+                    (cmf & 0x0f) == Z_DEFLATED && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
+                if (!ouvrir(zlib ? MAX_WBITS : -MAX_WBITS))
+                    return Etat::illisible;
+                const QByteArray tout = std::exchange(debut, {});
+                return ajouter(tout, sortie, limite);
+            }
+        }
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(octets.data()));
+        z.avail_in = static_cast<uInt>(octets.size());
+        while (z.avail_in > 0 && !fini) {
+            // zlib writes into one scratch buffer; only what it produced is kept. A buffer per
+            // call would keep its whole room alive for every few bytes a trickling server makes
+            // it produce.
+            if (tampon.isEmpty())
+                tampon.resize(morceauSortie);
+            // One more byte than the limit allows is enough to know it is exceeded.
+            const qsizetype place = std::min(morceauSortie, limite - produits + 1);
+            z.next_out = reinterpret_cast<Bytef *>(tampon.data());
+            z.avail_out = static_cast<uInt>(place);
+            const int code = inflate(&z, Z_NO_FLUSH);
+            const qsizetype faits = place - static_cast<qsizetype>(z.avail_out);
+            if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR)
+                return Etat::illisible;
+            if (faits > limite - produits)
+                return Etat::tropVolumineux;
+            produits += faits;
+            if (faits > 0) {
+                const QByteArrayView produit(tampon.constData(), faits);
+                // Small outputs join the last piece (which grows geometrically) instead of each
+                // becoming a piece of its own.
+                if (!sortie.isEmpty() && sortie.last().size() + faits <= morceauSortie)
+                    sortie.last().append(produit);
+                else
+                    sortie.append(produit.toByteArray());
+            }
+            fini = code == Z_STREAM_END;
+            if (code == Z_BUF_ERROR && faits == 0)
+                break;
+        }
+        if (fini && z.avail_in > 0)
+            return Etat::illisible;
+        return Etat::enCours;
+    }
+
+    // No byte at all is an empty body, whatever the field says.
+    [[nodiscard]] bool complet() const { return fini || (z.total_in == 0 && debut.isEmpty()); }
 };
 
 Decompression::Decompression(QByteArrayView codage, qsizetype limite)
     : m_limite(limite)
 {
-    const QByteArray nom = codage.toByteArray().trimmed().toLower();
-    if (nom.isEmpty() || nom == "identity")
-        return;
-    m_flux = std::make_unique<Flux>();
-    // 16 + 15: gzip only; 15: zlib only ("deflate" in HTTP is the zlib format).
-    int fenetre = 0;
-    if (nom == "gzip" || nom == "x-gzip")
-        fenetre = 16 + MAX_WBITS;
-    else if (nom == "deflate")
-        fenetre = MAX_WBITS;
-    if (fenetre == 0 || inflateInit2(&m_flux->z, fenetre) != Z_OK) {
-        m_etat = Etat::illisible;
-        return;
+    // Codings are listed in the order they were applied, and undone from the last.
+    const QList<QByteArray> noms = codage.toByteArray().split(',');
+    for (auto nom = noms.crbegin(); nom != noms.crend(); ++nom) {
+        const QByteArray n = nom->trimmed().toLower();
+        if (n.isEmpty() || n == "identity")
+            continue;
+        if (n == "gzip" || n == "x-gzip") {
+            m_couches.push_back(std::make_unique<Flux>(Flux::Forme::gzip));
+        } else if (n == "deflate") {
+            m_couches.push_back(std::make_unique<Flux>(Flux::Forme::deflate));
+        } else {
+            m_etat = Etat::illisible;
+            return;
+        }
     }
-    m_flux->ouvert = true;
 }
 
-Decompression::~Decompression()
-{
-    if (m_flux && m_flux->ouvert)
-        inflateEnd(&m_flux->z);
-}
+Decompression::~Decompression() = default;
 
 Decompression::Etat Decompression::ajouter(QByteArrayView octets, QList<QByteArray> &sortie)
 {
     if (m_etat != Etat::enCours || octets.isEmpty())
         return m_etat;
-    if (!m_flux) {
+    if (m_couches.empty()) {
         if (octets.size() > m_limite - m_taille)
             return m_etat = Etat::tropVolumineux;
         m_taille += octets.size();
         sortie.append(octets.toByteArray());
         return m_etat;
     }
-    if (m_flux->fini)
-        // Bytes after the end of the stream: not what the server meant to send.
-        return m_etat = Etat::illisible;
-    z_stream &z = m_flux->z;
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(octets.data()));
-    z.avail_in = static_cast<uInt>(octets.size());
-    while (z.avail_in > 0 && !m_flux->fini) {
-        // zlib writes into one scratch buffer; only what it produced is kept. A buffer per call
-        // would keep its whole room alive for every few bytes a trickling server makes it
-        // produce.
-        if (m_flux->tampon.isEmpty())
-            m_flux->tampon.resize(morceauSortie);
-        // One more byte than the limit allows is enough to know it is exceeded.
-        const qsizetype place = std::min(morceauSortie, m_limite - m_taille + 1);
-        z.next_out = reinterpret_cast<Bytef *>(m_flux->tampon.data());
-        z.avail_out = static_cast<uInt>(place);
-        const int code = inflate(&z, Z_NO_FLUSH);
-        const qsizetype produits = place - static_cast<qsizetype>(z.avail_out);
-        if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR)
-            return m_etat = Etat::illisible;
-        if (produits > m_limite - m_taille)
-            return m_etat = Etat::tropVolumineux;
-        m_taille += produits;
-        if (produits > 0) {
-            const QByteArrayView produit(m_flux->tampon.constData(), produits);
-            // Small outputs join the last piece (which grows geometrically) instead of each
-            // becoming a piece of its own.
-            if (!sortie.isEmpty() && sortie.last().size() + produits <= morceauSortie)
-                sortie.last().append(produit);
-            else
-                sortie.append(produit.toByteArray());
+    // Every layer is bounded like the body: an inner one cannot be larger than what it expands
+    // to is allowed to be, give or take a layer's framing.
+    QList<QByteArray> entree{octets.toByteArray()};
+    for (size_t i = 0; i < m_couches.size(); ++i) {
+        const bool derniere = i + 1 == m_couches.size();
+        QList<QByteArray> produit;
+        QList<QByteArray> &cible = derniere ? sortie : produit;
+        const qsizetype avant = m_couches[i]->produits;
+        for (const QByteArray &morceau : std::as_const(entree)) {
+            const Etat etat = m_couches[i]->ajouter(morceau, cible, m_limite);
+            if (etat != Etat::enCours)
+                return m_etat = etat;
         }
-        m_flux->fini = code == Z_STREAM_END;
-        if (code == Z_BUF_ERROR && produits == 0)
-            break;
+        if (derniere)
+            m_taille += m_couches[i]->produits - avant;
+        else
+            entree = std::move(produit);
     }
-    if (m_flux->fini && z.avail_in > 0)
-        return m_etat = Etat::illisible;
     return m_etat;
 }
 
@@ -104,9 +171,10 @@ Decompression::Etat Decompression::terminer() const
 {
     if (m_etat != Etat::enCours)
         return m_etat;
-    // No byte at all is an empty body, whatever the field says.
-    if (m_flux && !m_flux->fini && m_flux->z.total_in > 0)
-        return Etat::illisible;
+    for (const auto &couche : m_couches) {
+        if (!couche->complet())
+            return Etat::illisible;
+    }
     return Etat::termine;
 }
 

@@ -1,5 +1,7 @@
 #include "marche.h"
 
+#include "phrases_api.h"
+
 #include "json.h"
 #include "texte_serveur.h"
 
@@ -348,7 +350,7 @@ CorpsLu<QList<Instrument>> lireMarche(QByteArrayView corps)
     Lecteur lecteur;
     // Strict: the text must end after the value, as decoderJson demands.
     if (!Json::sax_parse(corps.begin(), corps.end(), &lecteur))
-        return {std::nullopt, textePasDuJson()};
+        return {std::nullopt, phrase(Echec::pasDuJson)};
     return {lecteur.prendre(), {}};
 }
 

@@ -2,6 +2,7 @@
 
 #include "configuration.h"
 #include "json.h"
+#include "phrases_api.h"
 #include "taches.h"
 #include "vers_qml.h"
 
@@ -17,8 +18,7 @@ template <typename Requete>
 QCoro::Task<Resultat> demander(const QPointer<ClientOrvalune> &client, Requete requete)
 {
     if (!client)
-        return resultatImmediat(
-            {.echec = QStringLiteral("Le client est fermé : demande impossible.")});
+        return resultatImmediat({.echec = phrase(Echec::clientFerme)});
     return sansPropager(requete(*client));
 }
 
@@ -157,17 +157,13 @@ QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QSt
 
     const std::optional<OuvertureEspace> ouverture = OuvertureEspace::depuisJson(*resultat.reponse);
     if (!ouverture) {
-        remplacerEtNotifier(m_etat->copier(
-            {.chargement = false,
-             .erreur =
-                 QStringLiteral("Le serveur a répondu sans espace : ouverture impossible.")}));
+        remplacerEtNotifier(
+            m_etat->copier({.chargement = false, .erreur = phrase(Echec::sansEspace)}));
         co_return;
     }
     if (!ouverture->espace().ouvreLApplicationFamiliale()) {
-        remplacerEtNotifier(m_etat->copier(
-            {.chargement = false,
-             .erreur = QStringLiteral(
-                 "Cet espace est un espace scolaire : il n’ouvre pas l’espace familial.")}));
+        remplacerEtNotifier(
+            m_etat->copier({.chargement = false, .erreur = phrase(Echec::espaceScolaire)}));
         co_return;
     }
 
@@ -182,10 +178,8 @@ QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QSt
     }
 
     if (ouverture->membres().isEmpty()) {
-        remplacerEtNotifier(m_etat->copier(
-            {.chargement = false,
-             .erreur = QStringLiteral("Cet espace n’a encore aucun membre rattaché. Ouvrez la page "
-                                      "d’accès du site pour en créer un.")}));
+        remplacerEtNotifier(
+            m_etat->copier({.chargement = false, .erreur = phrase(Echec::aucunMembre)}));
         co_return;
     }
     remplacerEtNotifier(m_etat->copier(
@@ -281,8 +275,7 @@ QCoro::Task<std::optional<QString>> Ouverture::seDeconnecter()
         co_await demander(client, [](ClientOrvalune &c) { return c.deconnecter(); });
     std::optional<QString> avertissement;
     if (!resultat.reponse)
-        avertissement = QStringLiteral("La session n’a pas pu être fermée sur le serveur (") +
-                        resultat.echec + QStringLiteral("). Elle expirera d’elle-même.");
+        avertissement = phraseSessionNonFermee(resultat.echec);
 
     // The device is forgotten locally whatever the server said, even when the screens are
     // already gone (the application closing right after the confirmation).

@@ -1,7 +1,5 @@
 #include "phrases_api.h"
 
-#include "decodage.h"
-
 #include <utility>
 
 namespace orvalune {
@@ -33,7 +31,23 @@ QString phrase(Echec echec)
     case Echec::morceaux:
         return QStringLiteral("Réponse illisible du serveur (découpage en morceaux invalide).");
     case Echec::tropVolumineux:
-        return texteTropVolumineux();
+        return QStringLiteral("La réponse du serveur est trop volumineuse : requête abandonnée.");
+    case Echec::pasDuJson:
+        return QStringLiteral("Réponse illisible du serveur (ce n’est pas du JSON).");
+    case Echec::malEncode:
+        return QStringLiteral("Réponse illisible du serveur (texte mal encodé).");
+    case Echec::inattendue:
+        return QStringLiteral("Une erreur inattendue a interrompu la demande.");
+    case Echec::clientFerme:
+        return QStringLiteral("Le client est fermé : demande impossible.");
+    case Echec::sansEspace:
+        return QStringLiteral("Le serveur a répondu sans espace : ouverture impossible.");
+    case Echec::espaceScolaire:
+        return QStringLiteral(
+            "Cet espace est un espace scolaire : il n’ouvre pas l’espace familial.");
+    case Echec::aucunMembre:
+        return QStringLiteral("Cet espace n’a encore aucun membre rattaché. Ouvrez la page d’accès "
+                              "du site pour en créer un.");
     }
     return {};
 }
@@ -63,6 +77,12 @@ QString phraseEchec(const QString &cause)
 QString phraseAdresseRefusee(const QString &adresse)
 {
     return QStringLiteral("Adresse refusée : ") + adresse;
+}
+
+QString phraseSessionNonFermee(const QString &cause)
+{
+    return QStringLiteral("La session n’a pas pu être fermée sur le serveur (") + cause +
+           QStringLiteral("). Elle expirera d’elle-même.");
 }
 
 } // namespace orvalune

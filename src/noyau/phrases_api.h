@@ -1,6 +1,8 @@
 #pragma once
 
-// Every sentence the API client fails with, in one table. The screens show them unchanged.
+// Every failure sentence of the core, in one table: those the API client fails with, those of
+// answers that cannot be read, and those of the opening operations. The screens show them
+// unchanged.
 
 #include <QString>
 
@@ -19,6 +21,15 @@ enum class Echec {
     decompression,
     morceaux,
     tropVolumineux,
+    pasDuJson,
+    malEncode,
+    // A request ended by a failure of no known kind.
+    inattendue,
+    // The opening operations.
+    clientFerme,
+    sansEspace,
+    espaceScolaire,
+    aucunMembre,
 };
 
 [[nodiscard]] QString phrase(Echec echec);
@@ -29,5 +40,6 @@ enum class Echec {
 [[nodiscard]] QString phraseRefus(int statut);
 [[nodiscard]] QString phraseEchec(const QString &cause);
 [[nodiscard]] QString phraseAdresseRefusee(const QString &adresse);
+[[nodiscard]] QString phraseSessionNonFermee(const QString &cause);
 
 } // namespace orvalune

@@ -5,6 +5,9 @@
 #include "texte_serveur.h"
 
 #include <QSysInfo>
+#include <QUrl>
+
+#include <algorithm>
 
 #include <charconv>
 #include <string>
@@ -89,12 +92,22 @@ std::optional<QString> borne(std::optional<QString> texte)
     return texte;
 }
 
-// An address is shown and copied whole or not at all: one that a cut would change counts as
-// missing, as no download address does.
+// A link is opened and copied whole, never bounded like a sentence (a signed download address
+// runs past a thousand characters): only what a screen shows of it is. It counts as missing only
+// when opening it would be unsafe: a scheme other than https or http, a control character, or a
+// size no real address has.
 std::optional<QString> lien(const Json &valeur)
 {
     auto lu = texteOuNull(valeur);
-    if (lu && bornerTexteServeur(*lu) != *lu)
+    if (!lu)
+        return lu;
+    const bool controle = std::any_of(lu->cbegin(), lu->cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
+    const QString schema = QUrl(*lu).scheme();
+    if (lu->size() > caracteresMaxLien || controle ||
+        (!schema.isEmpty() && schema != u"https"_s && schema != u"http"_s))
         return std::nullopt;
     return lu;
 }

@@ -16,6 +16,10 @@
 
 namespace orvalune {
 
+// A download address longer than this counts as missing: real ones, signed ones included, stay
+// far below.
+inline constexpr qsizetype caracteresMaxLien = 65536;
+
 enum class VerdictMiseAJour { rien, proposer, imposer };
 
 class DecisionMiseAJour

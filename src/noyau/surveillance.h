@@ -1,76 +1,76 @@
 #pragma once
 
-// Watching one reply (one hop of a request): its waits, the size and encoding of its body, and the
-// heads Qt 6.4 hands over although they are no answer. Qt has no wait for the opening or the head,
-// and bounds nothing of what a body expands to.
+// Watching one exchange (one hop of a request) on the HTTP engine: the waits for the opening,
+// the head and the body. The engine bounds the connection, the head, the size and the encoding;
+// the waits are the client's own.
 
-#include "decompression.h"
+#include "moteur_http.h"
 
-#include <QByteArray>
 #include <QDeadlineTimer>
-#include <QList>
 #include <QObject>
 #include <QTimer>
 
 #include <chrono>
+#include <coroutine>
 #include <functional>
-#include <memory>
-
-class QNetworkReply;
+#include <optional>
 
 namespace orvalune {
 
-// Where the exchange stood when it ended.
-enum class Phase { ouverture, tete, corps };
-
 class Surveillance : public QObject
 {
+    Q_OBJECT
 public:
-    // A child of the reply, gone with its deleteLater: the pipeline resumes inside its handlers
-    // (abort() finishes the reply at once). Each wait is `delai`; the connection has its own;
-    // `limite`, the deadline of a chain of redirects, bounds this hop's opening and head too.
-    Surveillance(QNetworkReply *reponse, std::chrono::milliseconds delai,
-                 std::chrono::milliseconds delaiConnexion, QDeadlineTimer limite);
+    // Starts the exchange. Each wait is `delai`; `limite`, the deadline of a chain of redirects,
+    // bounds this hop's opening and head too.
+    Surveillance(MoteurHttp &moteur, RequeteHttp requete, std::chrono::milliseconds delai,
+                 QDeadlineTimer limite, QObject *parent = nullptr);
+    // Cancels the exchange if it still runs.
+    ~Surveillance() override;
 
-    // `surTete` runs once, when the head of a real answer (not an interim one) has been read.
-    void quandLaTeteArrive(std::function<void()> surTete) { m_surTete = std::move(surTete); }
+    // `surTete` runs once, when the head of the final answer has been read.
+    void quandLaTeteArrive(std::function<void(const TeteHttp &)> surTete)
+    {
+        m_surTete = std::move(surTete);
+    }
+    // Ends the exchange at once, as closed.
+    void fermer();
 
-    // Takes what is left to read; called once more when the reply has finished.
-    void lire();
-    // Once the reply has finished without error: whether its body ended as its encoding says.
-    void terminer();
-    // The whole body, its pieces given up.
-    [[nodiscard]] QList<QByteArray> prendreMorceaux();
+    // Awaited by the pipeline: resumes it as soon as the exchange has ended, inside the call that
+    // ended it (fermer ends every exchange before it returns).
+    struct Attente
+    {
+        Surveillance *surveillance;
+        [[nodiscard]] bool await_ready() const noexcept { return surveillance->m_fin.has_value(); }
+        void await_suspend(std::coroutine_handle<> reprise) noexcept
+        {
+            surveillance->m_reprise = reprise;
+        }
+        void await_resume() const noexcept {}
+    };
+    [[nodiscard]] Attente fin() { return {this}; }
+    // Set once the exchange has ended.
+    [[nodiscard]] std::optional<FinHttp> &issue() { return m_fin; }
 
-    Phase phase = Phase::ouverture;
-    // Why this watch aborted the reply, if it did.
     bool delaiDepasse = false;
-    bool connexionExpiree = false;
-    bool tropVolumineux = false;
-    bool teteIllisible = false;
-    bool intermediaire = false;
-    bool illisible = false;
-    // Decompressed bytes kept so far.
-    qsizetype taille = 0;
+    bool ferme = false;
+    // The head of the final answer, once read.
+    std::optional<TeteHttp> tete;
     // Whether the jar has had this answer's cookies.
     bool temoinsRanges = false;
 
 private:
-    void juger(Decompression::Etat etat);
+    void terminer(FinHttp fin);
     [[nodiscard]] std::chrono::milliseconds attenteAvantLaTete() const;
-    void arreter();
-    void connecte();
-    void teteRecue();
-    void abandonner(bool &cause);
 
-    QNetworkReply *m_reponse;
+    MoteurHttp &m_moteur;
+    MoteurHttp::Id m_id = 0;
     std::chrono::milliseconds m_delai;
     QDeadlineTimer m_limite;
-    std::function<void()> m_surTete;
-    std::unique_ptr<Decompression> m_decompression;
-    QList<QByteArray> m_morceaux;
+    std::function<void(const TeteHttp &)> m_surTete;
+    std::optional<FinHttp> m_fin;
+    std::coroutine_handle<> m_reprise;
     QTimer m_attente;
-    QTimer m_connexion;
 };
 
 } // namespace orvalune

@@ -3,6 +3,7 @@
 #include "formatage.h"
 #include "json.h"
 #include "modeles.h"
+#include "texte_serveur.h"
 #include "vers_qml.h"
 
 #include <algorithm>
@@ -36,8 +37,10 @@ QString texteParts(double quantite)
 PositionAffichee PositionAffichee::depuisJson(const Json &position)
 {
     PositionAffichee lue;
-    lue.m_symbole = texte(champ(position, "symbole")).value_or(tiretCadratin);
-    lue.m_titre = texte(champ(position, "nom")).value_or(lue.m_symbole);
+    // Both are laid out and read out: bounded like every server text a screen shows.
+    lue.m_symbole = bornerTexteServeur(texte(champ(position, "symbole")).value_or(tiretCadratin));
+    const std::optional<QString> nom = texte(champ(position, "nom"));
+    lue.m_titre = nom ? bornerTexteServeur(*nom) : lue.m_symbole;
     lue.m_quantite = decimal(premierNonNul(position, {"quantite", "quantite_totale"}));
     lue.m_valeur = decimal(premierNonNul(position, {"valeur", "valeur_position"}));
     const Json &plusValue = champ(position, "plus_value_latente");

@@ -6,6 +6,7 @@
 
 #include "erreur_api.h"
 #include "json_fwd.h"
+#include "phrases_api.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -39,7 +40,7 @@ template <typename Valeur>
         resultat.echec = erreur.message();
         resultat.echecConnu = true;
     } catch (...) {
-        resultat.echec = QStringLiteral("Une erreur inattendue a interrompu la demande.");
+        resultat.echec = phrase(Echec::inattendue);
     }
     co_return resultat;
 }

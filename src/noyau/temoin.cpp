@@ -251,11 +251,12 @@ bool rangerTemoins(QList<Temoin> &temoins, const QUrl &adresse, const QList<QByt
             rangerUn(temoins, QString::fromUtf8(valeur), hoteRequete, hoteAttendu, maintenant))
             change = true;
     }
-    // Only cookies whose domain covers the expected host are ever stored, so these are the
-    // cookies that host receives.
     if (change) {
-        borner(temoins, temoinsMaxParHote,
-               [&](const Temoin &t) { return domaineCouvre(hoteAttendu, t.domaine); });
+        // Only cookies whose domain covers the expected host are stored here; one the host does
+        // not receive came from a file written for another base address and serves no request.
+        // Dropped, so that the whole jar keeps the bound the store's loader is derived from.
+        temoins.removeIf([&](const Temoin &t) { return !domaineCouvre(hoteAttendu, t.domaine); });
+        borner(temoins, temoinsMaxParHote, [](const Temoin &) { return true; });
     }
     return change;
 }

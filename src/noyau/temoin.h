@@ -65,9 +65,9 @@ inline constexpr qsizetype octetsMaxAttribut = 1024;
 bool borner(QList<Temoin> &temoins, qsizetype maximum,
             const std::function<bool(const Temoin &)> &concerne);
 
-// Applies the "set-cookie" values of one answer, in order, to `temoins`, then bounds the cookies
-// `hoteAttendu` receives. Gives true when the list changed (the caller then saves it). `adresse`
-// is the request address before redirects.
+// Applies the "set-cookie" values of one answer, in order, to `temoins`, then keeps only the
+// cookies `hoteAttendu` receives, within the jar's bound. Gives true when the list changed (the
+// caller then saves it). `adresse` is the request address before redirects.
 bool rangerTemoins(QList<Temoin> &temoins, const QUrl &adresse, const QList<QByteArray> &valeurs,
                    const QString &hoteAttendu, Instant maintenant);
 

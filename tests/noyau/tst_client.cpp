@@ -10,7 +10,6 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -175,14 +174,13 @@ private Q_SLOTS:
         QCOMPARE(requete.corps, corps);
         QCOMPARE(requete.entete("User-Agent"), agentAttendu());
         QCOMPARE(requete.entete("Accept"), "application/json");
+        QCOMPARE(requete.entete("Accept-Language"), "fr");
         QCOMPARE(requete.entete("Host"), "localhost:" + QByteArray::number(m_serveur->port()));
         // An empty jar sends no cookie header at all.
         QVERIFY(!requete.aEntete("Cookie"));
         if (corps.isEmpty()) {
             QVERIFY(!requete.aEntete("Content-Type"));
-            // The body Qt may not send twice (see palliatifs::CorpsSansRenvoi) is empty, and Qt
-            // gives any body its length.
-            QCOMPARE(requete.entete("Content-Length"), "0");
+            QVERIFY(!requete.aEntete("Content-Length"));
         } else {
             QCOMPARE(requete.entete("Content-Type"), "application/json; charset=utf-8");
             QCOMPARE(requete.entete("Content-Length"), QByteArray::number(corps.size()));
@@ -285,6 +283,12 @@ private Q_SLOTS:
             << texteDe("Introuvable.");
         QTest::addRow("motif blanc, message ignoré")
             << 403 << QByteArray(R"({"motif":"  ","message":"Code inconnu."})") << refus(403);
+        // Judged blank whole, not after the bound has cut it to 20 lines and "…".
+        QTest::addRow("motif de 25 sauts de ligne")
+            << 403 << "{\"motif\":\"" + QByteArray("\\n").repeated(25) + "\"}" << refus(403);
+        QTest::addRow("motif de 25 sauts de ligne puis un mot")
+            << 403 << "{\"motif\":\"" + QByteArray("\\n").repeated(25) + "Non.\"}"
+            << bornerTexteServeur(QStringLiteral("\n").repeated(25) + QStringLiteral("Non."));
         QTest::addRow("motif nombre")
             << 422 << QByteArray(R"({"motif":12,"message":"Non."})") << refus(422);
         QTest::addRow("motif objet")
@@ -829,7 +833,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }));
             QVERIFY(!etat->erreur && !marche->erreur && !carte->erreur);
         }
-        QTRY_COMPARE(c.findChildren<QNetworkReply *>().size(), 0);
+        QTRY_COMPARE(c.echangesEnCours(), 0);
     }
 
     void fermetureDesLaConstruction_data()
@@ -951,9 +955,8 @@ private Q_SLOTS:
         });
 
         const auto verifier = [&](auto issue) {
-            const QPointer<QNetworkReply> reponse = c.findChild<QNetworkReply *>();
-            QVERIFY(reponse);
-            QVERIFY(QTest::qWaitFor([&] { return !reponse || reponse->isFinished(); }, 60000));
+            QCOMPARE(c.echangesEnCours(), 1);
+            QVERIFY(QTest::qWaitFor([&] { return c.echangesEnCours() == 0; }, 60000));
             // The answer is all here, and its reading waits for the held worker.
             QVERIFY(!issue->fini);
             if (detruire)
@@ -993,9 +996,8 @@ private Q_SLOTS:
             QVERIFY(!premiere->erreur);
         }
         const auto issue = lancer(c.etat());
-        const QPointer<QNetworkReply> reponse = c.findChild<QNetworkReply *>();
-        QVERIFY(reponse);
-        QVERIFY(QTest::qWaitFor([&] { return !reponse || reponse->isFinished(); }, 60000));
+        QCOMPARE(c.echangesEnCours(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return c.echangesEnCours() == 0; }, 60000));
         QVERIFY(!issue->fini);
         chrono.restart();
         c.fermer();

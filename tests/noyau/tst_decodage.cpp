@@ -3,6 +3,7 @@
 
 #include "decodage.h"
 #include "json.h"
+#include "phrases_api.h"
 
 #include <QTest>
 
@@ -57,7 +58,7 @@ void TstDecodage::arbre()
     const ResultatDecodage resultat = decoderJson(corps);
     if (attendu.isEmpty()) {
         QVERIFY(!resultat.valeur);
-        QCOMPARE(resultat.erreur, textePasDuJson());
+        QCOMPARE(resultat.erreur, phrase(Echec::pasDuJson));
         return;
     }
     QVERIFY(resultat.valeur);

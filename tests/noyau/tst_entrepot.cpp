@@ -138,6 +138,7 @@ private Q_SLOTS:
     void charger_data();
     void charger();
     void plusGrandEntrepotRelu();
+    void temoinsDUnAutreHotePuisLesPlusGrands();
     void fichierEnormeNonLu();
     void chargerUneSeuleFois();
     void viderPendantLaLectureLaRendCaduque();
@@ -515,6 +516,47 @@ void TstEntrepot::plusGrandEntrepotRelu()
     QCOMPARE(entrepot.temoins().size(), temoinsMaxParHote);
     QVERIFY(entrepot.temoins() == temoins);
     QVERIFY(entrepot.reprise() == reprise);
+}
+
+// A store written for another base address (the largest the loader reads), then the largest
+// cookies the server may send: what the client writes still loads back whole.
+void TstEntrepot::temoinsDUnAutreHotePuisLesPlusGrands()
+{
+    const QString dossier = m_racine->path();
+    QList<Temoin> anciens;
+    for (int i = 0; i < temoinsMaxParHote; ++i) {
+        const QString nom = QStringLiteral("a%1").arg(i);
+        anciens.append(Temoin{nom, QString(octetsMaxParTemoin - nom.size(), u'"'), instantMaximal(),
+                              QStringLiteral("ancien.example"), QStringLiteral("/"), true});
+    }
+    const auto fichier = ecrireContenuEntrepot(anciens, Reprise{QStringLiteral("familial")});
+    QVERIFY(fichier);
+    ecrireFichier(dossier + QStringLiteral("/temoins.json"), *fichier);
+
+    const QString hote = QStringLiteral("orvalune.example");
+    QList<QByteArray> valeurs;
+    QStringList attendus;
+    for (int i = 0; i < temoinsMaxParHote; ++i) {
+        const QByteArray nom = "c" + QByteArray::number(i);
+        valeurs.append(nom + '=' + QByteArray(octetsMaxParTemoin - nom.size(), 'v') +
+                       "; Max-Age=3600; Path=/; Secure");
+        attendus.append(QString::fromLatin1(nom));
+    }
+    {
+        Entrepot entrepot(dossier);
+        attendre(entrepot.charger());
+        QCOMPARE(entrepot.temoins().size(), temoinsMaxParHote);
+        entrepot.ranger(QUrl(QStringLiteral("https://orvalune.example/api/etat")), valeurs, hote);
+        attendre(entrepot.enregistrer());
+    }
+    QVERIFY(lireFichier(dossier + QStringLiteral("/temoins.json")).size() <= octetsMaxEntrepot);
+    Entrepot relu(dossier);
+    attendre(relu.charger());
+    QStringList noms;
+    for (const Temoin &temoin : relu.temoins())
+        noms.append(temoin.nom);
+    QCOMPARE(noms, attendus);
+    QCOMPARE(relu.reprise().typeCompte, QStringLiteral("familial"));
 }
 
 // A gigabyte file (sparse: it takes no room on disk) is refused after reading one byte past the

@@ -4,6 +4,7 @@
 #include "decodage.h"
 #include "json.h"
 #include "marche.h"
+#include "phrases_api.h"
 
 #include <QTest>
 
@@ -59,7 +60,7 @@ void TstMarche::commeLArbre_data()
     QTest::addColumn<QStringList>("symboles");
     QTest::addColumn<QString>("erreur");
 
-    const QString pasDuJson = textePasDuJson();
+    const QString pasDuJson = phrase(Echec::pasDuJson);
     const QStringList aucun;
     QTest::addRow("ordinaire") << QByteArray(R"({"instruments": [
         {"symbole": "AIR", "nom": "Airvane", "prix": 12.5, "variation": 1.5, "secteur": "Transport"},
@@ -115,9 +116,9 @@ void TstMarche::commeLArbre_data()
     QTest::addRow("NUL après la valeur") << QByteArray("{}\0{", 4) << aucun << pasDuJson;
     QTest::addRow("un niveau de trop") << imbrique(profondeurJsonMaximum + 1) << aucun << pasDuJson;
     QTest::addRow("mal encodé") << QByteArray("{\"instruments\": [{\"symbole\": \"\xC0\xAF\"}]}")
-                                << aucun << texteMalEncode();
+                                << aucun << phrase(Echec::malEncode);
     QTest::addRow("trop volumineux")
-        << QByteArray(tailleReponseMaximum + 1, ' ') << aucun << texteTropVolumineux();
+        << QByteArray(tailleReponseMaximum + 1, ' ') << aucun << phrase(Echec::tropVolumineux);
 }
 
 void TstMarche::commeLArbre()

@@ -1,5 +1,6 @@
 #include "json.h"
 #include "modeles.h"
+#include "tableau_de_bord.h"
 #include "texte_serveur.h"
 
 #include <QMetaProperty>
@@ -912,6 +913,17 @@ void TstModeles::textesAffichesBornes()
     QCOMPARE(profil->prenom(), borne);
     const auto pouvoirs = orvalune::Pouvoirs::depuisJson({{"offre", long_}});
     QCOMPARE(pouvoirs.offre(), std::optional(borne));
+
+    // A position's symbol and name; a name of many lines is bounded in lines too.
+    std::string lignes;
+    for (int i = 0; i < 30; ++i)
+        lignes += "n\n";
+    const auto position =
+        orvalune::PositionAffichee::depuisJson({{"symbole", long_}, {"nom", lignes}});
+    QCOMPARE(position.symbole(), borne);
+    QCOMPARE(position.titre(),
+             QString(u"n\n"_s.repeated(orvalune::lignesServeurMaximum)).chopped(1) + QChar(0x2026));
+    QCOMPARE(orvalune::PositionAffichee::depuisJson({{"symbole", long_}}).titre(), borne);
 }
 
 QTEST_GUILESS_MAIN(TstModeles)

@@ -7,7 +7,6 @@
 
 #include <QCoroTask>
 #include <QFile>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -546,7 +545,7 @@ private Q_SLOTS:
         banc.ouverture.reset();
         // The aborted request ends and the operation resumes with the controller gone: wait until
         // its reply is gone too, and its deferred deletion done.
-        QTRY_VERIFY_WITH_TIMEOUT(banc.client->findChildren<QNetworkReply *>().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(banc.client->echangesEnCours() == 0, 10000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         banc.client.reset();
     }

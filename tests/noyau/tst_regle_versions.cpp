@@ -77,6 +77,8 @@ private Q_SLOTS:
     void adresseTelechargement();
     void referenceServie_data();
     void referenceServie();
+    void liens_data();
+    void liens();
     void textesDuServeurBornes();
 };
 
@@ -544,8 +546,38 @@ void TstRegleVersions::referenceServie()
              attendue);
 }
 
+void TstRegleVersions::liens_data()
+{
+    QTest::addColumn<QString>("lien");
+    QTest::addColumn<bool>("garde");
+    const QString signe = u"https://cdn.example/orvalune.apk?signature="_s + QString(1500, u'a');
+    QTest::addRow("https signé, 1 500 caractères") << signe << true;
+    QTest::addRow("http") << u"http://orvalune.example/a"_s << true;
+    QTest::addRow("HTTPS en capitales") << u"HTTPS://orvalune.example/a"_s << true;
+    QTest::addRow("à la taille maximum")
+        << u"https://a.example/"_s + QString(orvalune::caracteresMaxLien - 18, u'a') << true;
+    QTest::addRow("au-delà") << u"https://a.example/"_s +
+                                    QString(orvalune::caracteresMaxLien - 17, u'a')
+                             << false;
+    QTest::addRow("javascript") << u"javascript:alert(1)"_s << false;
+    QTest::addRow("file") << u"file:///etc/passwd"_s << false;
+    QTest::addRow("saut de ligne") << u"https://a.example/\nb"_s << false;
+    QTest::addRow("NUL") << u"https://a.example/"_s + QChar(0) << false;
+}
+
+// A link is kept whole unless opening it would be unsafe.
+void TstRegleVersions::liens()
+{
+    QFETCH(QString, lien);
+    QFETCH(bool, garde);
+    Json reponse = {{"mise_a_jour",
+                     {{"nature", "securite"}, {"ou_telecharger", {{"web", lien.toStdString()}}}}}};
+    const DecisionMiseAJour decision = orvalune::deciderMiseAJour(reponse, u"4.0.1"_s);
+    QCOMPARE(decision.lienWeb(), garde ? std::optional(lien) : std::nullopt);
+}
+
 // Every text of the answer a screen shows is bounded, so one of 300,000 characters costs the
-// screen no more than a sentence; an address is kept whole or counts as missing.
+// screen no more than a sentence; an address is not a sentence and is kept whole.
 void TstRegleVersions::textesDuServeurBornes()
 {
     const std::string mot(300'000, 'x');
@@ -573,7 +605,7 @@ void TstRegleVersions::textesDuServeurBornes()
     QCOMPARE(decision.motif(),
              std::optional(QStringList(orvalune::lignesServeurMaximum, u"ligne"_s).join(u'\n') +
                            points));
-    QCOMPARE(decision.lienAndroid(), std::nullopt);
+    QCOMPARE(decision.lienAndroid(), std::optional(QString::fromStdString(adresse)));
     QCOMPARE(decision.lienWeb(), std::optional(u"https://w.example"_s));
     QCOMPARE(orvalune::lireReferenceServie(reponse), std::optional(motBorne));
 }

@@ -574,10 +574,18 @@ void TstTemoins::evictionParHote_data()
         l[10] = 1;
         return l;
     }() << 1 << QStringList{QStringLiteral("a10")};
-    QTest::addRow("les temoins d'un autre hote ne comptent pas")
-        << memes(49, 1) + memes(20, -1) << 1 << QStringList{};
-    QTest::addRow("ni ne partent")
-        << memes(20, -1) + memes(50, 3) << 4 << QStringList{QStringLiteral("a20")};
+    // Cookies of another host (read from a file written for another base address) serve no
+    // request: they go, and the host's own are bounded as before.
+    const auto autres = [](qsizetype debut, qsizetype nombre) {
+        QStringList noms;
+        for (qsizetype i = debut; i < debut + nombre; ++i)
+            noms.append(QStringLiteral("a%1").arg(i));
+        return noms;
+    };
+    QTest::addRow("les temoins d'un autre hote partent")
+        << memes(49, 1) + memes(20, -1) << 1 << autres(49, 20);
+    QTest::addRow("sans prendre la place des siens")
+        << memes(20, -1) + memes(50, 3) << 4 << autres(0, 20) + QStringList{QStringLiteral("a20")};
 }
 
 void TstTemoins::evictionParHote()

@@ -2,13 +2,19 @@
 // times when a connection is cut, interim heads, bodies framed by hand, compressed bodies.
 
 #include "client_orvalune.h"
+#include "moteur_http.h"
 #include "resultat_appel.h"
 #include "serveur_brut.h"
 
-#include <QNetworkReply>
+#include <QFile>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
 #include <zlib.h>
 
 using namespace orvalune;
@@ -51,6 +57,49 @@ QByteArray compresser(const QByteArray &texte, bool tronque)
     deflateEnd(&flux);
     return sortie;
 }
+
+// A raw deflate stream of `texte` (no zlib wrapper), as some servers label "deflate".
+QByteArray deflateBrut(const QByteArray &texte)
+{
+    z_stream flux{};
+    deflateInit2(&flux, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray sortie(static_cast<qsizetype>(deflateBound(&flux, texte.size())) + 64, '\0');
+    flux.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(texte.data()));
+    flux.avail_in = static_cast<uInt>(texte.size());
+    flux.next_out = reinterpret_cast<Bytef *>(sortie.data());
+    flux.avail_out = static_cast<uInt>(sortie.size());
+    deflate(&flux, Z_FINISH);
+    sortie.truncate(static_cast<qsizetype>(flux.total_out));
+    deflateEnd(&flux);
+    return sortie;
+}
+
+// The most memory the process has held so far, in bytes.
+qint64 pointeMemoire()
+{
+    QFile statut(QStringLiteral("/proc/self/status"));
+    if (!statut.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &ligne : statut.readAll().split('\n')) {
+        if (ligne.startsWith("VmHWM:"))
+            return ligne.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Each answer waits until `attendues` requests have arrived (at most 20 s), so that each of
+// them is on a connection of its own.
+struct Rendezvous
+{
+    std::atomic<int> arrivees = 0;
+    void attendre(int attendues)
+    {
+        ++arrivees;
+        const auto fin = std::chrono::steady_clock::now() + 20s;
+        while (arrivees < attendues && std::chrono::steady_clock::now() < fin)
+            std::this_thread::sleep_for(5ms);
+    }
+};
 
 QByteArray decoupe(const QByteArray &corps)
 {
@@ -137,12 +186,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("requetes");
         QTest::addColumn<int>("connexions");
         QTest::addRow("GET, envoyé une seconde fois") << GET << 3 << 2;
-        QTest::addRow("POST, jamais") << POST << 2 << 1;
+        // A POST goes on a connection of its own from the start.
+        QTest::addRow("POST, jamais") << POST << 2 << 2;
     }
 
     // The server closes a kept-alive connection just as the next request arrives on it, as a
-    // server ending an idle connection does: a GET goes again once on a new connection, a POST
-    // never.
+    // server ending an idle connection does: a GET goes again once on a new connection; a POST,
+    // sent on a new connection, is never sent twice.
     void connexionGardeePuisFermee()
     {
         QFETCH(QByteArray, methode);
@@ -229,10 +279,8 @@ private Q_SLOTS:
                           "Set-Cookie: indice=1; Max-Age=3600\r\n\r\n");
     }
 
-    // HTTP asks a client to skip interim answers and use the final one. Qt 6.4 skips only 100:
-    // any other interim answer ends its reply. What the client must still never do: keep the
-    // interim answer's cookies, give it as an answer, or let the final answer left on the
-    // connection be read as the answer to a later request.
+    // HTTP asks a client to skip interim answers and use the final one, without keeping the
+    // interim answer's cookies, and without letting an answer be read as that of a later request.
     void reponsesIntermediaires()
     {
         QFETCH(QByteArray, interim);
@@ -248,14 +296,8 @@ private Q_SLOTS:
         {
             EXECUTER(issue, c.etat());
             QVERIFY(!nomsDesTemoins(c.entrepot()).contains(QStringLiteral("indice=1")));
-            QEXPECT_FAIL("", "Qt 6.4 ends a reply at an interim answer other than 100", Continue);
-            QCOMPARE(issue->resultat.value_or(Json()).dump(), R"({"final":true})");
-            if (issue->resultat)
-                QCOMPARE(issue->resultat->dump(), R"({"final":true})");
-            else
-                QCOMPARE(issue->erreur.value_or(QString()),
-                         QString::fromUtf8("Le serveur a donné une réponse intermédiaire "
-                                           "inattendue : requête abandonnée."));
+            QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
+            QCOMPARE(issue->resultat->dump(), R"({"final":true})");
         }
         EXECUTER(suivante, c.marche());
         QVERIFY2(!suivante->erreur, qPrintable(suivante->erreur.value_or(QString())));
@@ -299,6 +341,18 @@ private Q_SLOTS:
         QTest::addRow("deflate tronqué")
             << QByteArray("deflate") << qCompress(texte).mid(4).chopped(3) << illisible
             << QByteArray();
+        QTest::addRow("gzip, identity")
+            << QByteArray("gzip, identity") << gzip << QString() << texte;
+        QTest::addRow("identity, gzip")
+            << QByteArray("identity, gzip") << gzip << QString() << texte;
+        QTest::addRow("X-GZIP") << QByteArray("X-GZIP") << gzip << QString() << texte;
+        QTest::addRow("deflate brut")
+            << QByteArray("deflate") << deflateBrut(texte) << QString() << texte;
+        QTest::addRow("deflate, gzip")
+            << QByteArray("Deflate, gzip") << compresser(qCompress(texte).mid(4), false)
+            << QString() << texte;
+        QTest::addRow("codage inconnu")
+            << QByteArray("compress") << QByteArray("\x1f\x9d", 2) << illisible << QByteArray();
         QTest::addRow("codage jamais demandé")
             << QByteArray("br") << QByteArray("\x0b\x02\x80{}\x03", 6) << illisible << QByteArray();
     }
@@ -331,6 +385,255 @@ private Q_SLOTS:
         });
         EXECUTER(issue, client(serveur).etat());
         QVERIFY(issue->erreur);
+    }
+    // Three GETs at once, each on a new connection that closes before any head: each is sent
+    // once, and each caller hears of the cut.
+    void troisCoupuresAvantLaTete()
+    {
+        ServeurBrut serveur([](int, const RequeteRecue &) { return Acte{{}, Fin::fermer}; });
+        ClientOrvalune &c = client(serveur);
+        const auto etat = lancer(c.etat());
+        const auto marche = lancer(c.marche());
+        const auto carte = lancer(c.carte());
+        QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }, 60000));
+        for (const auto &issue : {etat, marche, carte})
+            QCOMPARE(issue->erreur.value_or(QStringLiteral("<valeur>")), coupure());
+        QCOMPARE(serveur.nombreRequetes(), 3);
+        QCOMPARE(serveur.connexions(), 3);
+    }
+
+    // Three kept-alive connections, then every request is cut before any head: a GET is
+    // written twice at most, whatever number of idle connections it could try.
+    void getCoupeSurDesConnexionsReutilisees()
+    {
+        auto rendezvous = std::make_shared<Rendezvous>();
+        ServeurBrut serveur([rendezvous](int numero, const RequeteRecue &) {
+            if (numero >= 3)
+                return Acte{{}, Fin::fermer};
+            rendezvous->attendre(3);
+            return ServeurBrut::reponse(200, "{}");
+        });
+        ClientOrvalune &c = client(serveur);
+        const auto etat = lancer(c.etat());
+        const auto marche = lancer(c.marche());
+        const auto carte = lancer(c.carte());
+        QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }, 60000));
+        QVERIFY(!etat->erreur && !marche->erreur && !carte->erreur);
+        QCOMPARE(serveur.connexions(), 3);
+
+        EXECUTER(issue, c.get(QStringLiteral("/api/coupee")));
+        QCOMPARE(issue->erreur.value_or(QStringLiteral("<valeur>")), coupure());
+        const qsizetype envois = serveur.nombreRequetes() - 3;
+        QVERIFY2(envois >= 1 && envois <= 2, qPrintable(QString::number(envois)));
+    }
+
+    void apresUnCloseNotify_data()
+    {
+        QTest::addColumn<QByteArray>("methode");
+        QTest::addRow("POST") << POST;
+        QTest::addRow("GET") << GET;
+    }
+
+    // The server ended an idle kept-alive connection with a TLS close_notify and left TCP open
+    // (a legal half-close): the next request is sent once, on a live connection, and answered;
+    // nothing is written on the ended one.
+    void apresUnCloseNotify()
+    {
+        QFETCH(QByteArray, methode);
+        ServeurBrut serveur([](int numero, const RequeteRecue &) {
+            if (numero == 0)
+                return ServeurBrut::reponse(200, "{}", {}, Fin::notifier);
+            return ServeurBrut::reponse(200, R"({"vivante":true})");
+        });
+        ClientOrvalune &c = client(serveur);
+        {
+            EXECUTER(premiere, c.version());
+            QVERIFY(!premiere->erreur);
+        }
+        QTRY_COMPARE(serveur.notifiees(), 1);
+        EXECUTER(issue, appel(c, methode));
+        QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
+        QCOMPARE(issue->resultat->dump(), R"({"vivante":true})");
+        QCOMPARE(serveur.nombreRequetes(), 2);
+        QCOMPARE(serveur.requetes().at(1).methode, methode);
+        QCOMPARE(serveur.connexions(), 2);
+        m_client.reset();
+        QCOMPARE(serveur.octetsApresNotification(), 0);
+    }
+
+    void teteSansFin_data()
+    {
+        QTest::addColumn<QByteArray>("ligne");
+        QTest::addRow("lignes d’un mégaoctet")
+            << "Set-Cookie: a=" + QByteArray(1024 * 1024, 'x') + "\r\n";
+        QTest::addRow("lignes de 8 Kio") << "Set-Cookie: a=" + QByteArray(8 * 1024, 'x') + "\r\n";
+        QTest::addRow("champs courts") << QByteArray("X-A: 1\r\n");
+    }
+
+    // A head that never ends fails with its own sentence, and what it costs the process stays
+    // within the head's bound (plus the test's own noise).
+    void teteSansFin()
+    {
+        QFETCH(QByteArray, ligne);
+        const qint64 avant = pointeMemoire();
+        ServeurBrut serveur([&](int, const RequeteRecue &) {
+            Acte acte{"HTTP/1.1 200 OK\r\n", Fin::fermer};
+            acte.sansFin = ligne;
+            return acte;
+        });
+        EXECUTER(issue, client(serveur).etat());
+        QCOMPARE(issue->erreur.value_or(QStringLiteral("<valeur>")),
+                 QString::fromUtf8("Réponse illisible du serveur (en-tête illisible)."));
+        QVERIFY(m_client->entrepot().temoins().isEmpty());
+        const qint64 croissance = pointeMemoire() - avant;
+        QVERIFY2(croissance <= octetsMaxTete + 16 * 1024 * 1024,
+                 qPrintable(QString::number(croissance)));
+    }
+
+    void champsDeTete_data()
+    {
+        QTest::addColumn<int>("champs");
+        QTest::addColumn<bool>("lisible");
+        // ServeurBrut::reponse adds two fields of its own.
+        QTest::addRow("au plus juste") << champsMaxTete - 2 << true;
+        QTest::addRow("un de trop") << champsMaxTete - 1 << false;
+    }
+
+    void champsDeTete()
+    {
+        QFETCH(int, champs);
+        QFETCH(bool, lisible);
+        QByteArray tete = "Set-Cookie: session=s1; Max-Age=3600\r\n";
+        for (int i = 1; i < champs; ++i)
+            tete += "X-Champ-" + QByteArray::number(i) + ": 1\r\n";
+        ServeurBrut serveur(
+            [&](int, const RequeteRecue &) { return ServeurBrut::reponse(200, "{}", tete); });
+        ClientOrvalune &c = client(serveur);
+        EXECUTER(issue, c.etat());
+        QCOMPARE(!issue->erreur, lisible);
+        QCOMPARE(nomsDesTemoins(c.entrepot()).contains(QStringLiteral("session=s1")), lisible);
+    }
+
+    // Three connections, one of them kept busy by a slow answer: the two idle ones expire each
+    // on its own (15 s scaled by 0.2), while the busy one still works.
+    void expirationParConnexion()
+    {
+        auto rendezvous = std::make_shared<Rendezvous>();
+        ServeurBrut *adresseServeur = nullptr;
+        ServeurBrut serveur([&adresseServeur, rendezvous](int numero, const RequeteRecue &) {
+            if (numero < 3) {
+                rendezvous->attendre(3);
+                return ServeurBrut::reponse(200, "{}");
+            }
+            const auto fin = std::chrono::steady_clock::now() + 5s;
+            while (adresseServeur->fermeesParLeClient() < 2 &&
+                   std::chrono::steady_clock::now() < fin)
+                std::this_thread::sleep_for(10ms);
+            return ServeurBrut::reponse(
+                200,
+                R"({"fermees":)" + QByteArray::number(adresseServeur->fermeesParLeClient()) + "}");
+        });
+        adresseServeur = &serveur;
+        ClientOrvalune &c = client(serveur, 0.2);
+        const auto etat = lancer(c.etat());
+        const auto marche = lancer(c.marche());
+        const auto carte = lancer(c.carte());
+        QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }, 60000));
+        QVERIFY(!etat->erreur && !marche->erreur && !carte->erreur);
+        EXECUTER(lente, c.etat());
+        QVERIFY2(!lente->erreur, qPrintable(lente->erreur.value_or(QString())));
+        QCOMPARE(lente->resultat->dump(), R"({"fermees":2})");
+        QCOMPARE(serveur.connexions(), 3);
+    }
+
+    void decoupage_data()
+    {
+        QTest::addColumn<QByteArray>("champs");
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<QString>("erreur");
+        QTest::addColumn<QByteArray>("valeur");
+        const QString morceaux =
+            QString::fromUtf8("Réponse illisible du serveur (découpage en morceaux invalide).");
+        QTest::addRow("taille illisible au deuxième morceau")
+            << QByteArray() << QByteArray("7\r\n{\"a\":1}\r\nzz\r\n") << morceaux << QByteArray();
+        QTest::addRow("taille négative au deuxième morceau")
+            << QByteArray() << QByteArray("7\r\n{\"a\":1}\r\n-5\r\nxxxxx\r\n0\r\n\r\n") << morceaux
+            << QByteArray();
+        QTest::addRow("deux morceaux")
+            << QByteArray() << QByteArray("4\r\n{\"a\"\r\n3\r\n:1}\r\n0\r\n\r\n") << QString()
+            << QByteArray(R"({"a":1})");
+        QTest::addRow("vide") << QByteArray() << QByteArray("0\r\n\r\n") << QString()
+                              << QByteArray("{}");
+        QTest::addRow("vide, compressé")
+            << QByteArray("Content-Encoding: gzip\r\n") << QByteArray("0\r\n\r\n") << QString()
+            << QByteArray("{}");
+    }
+
+    // Chunk framing is judged at every chunk; an empty chunked body is a valid empty body, on an
+    // endpoint whose body is read.
+    void decoupage()
+    {
+        QFETCH(QByteArray, champs);
+        QFETCH(QByteArray, corps);
+        QFETCH(QString, erreur);
+        QFETCH(QByteArray, valeur);
+        ServeurBrut serveur([&](int, const RequeteRecue &) {
+            return Acte{"HTTP/1.1 200 OK\r\n" + champs + "Transfer-Encoding: chunked\r\n\r\n" +
+                            corps,
+                        Fin::garder};
+        });
+        EXECUTER(issue, client(serveur).etat());
+        QCOMPARE(issue->erreur.value_or(QString()), erreur);
+        if (erreur.isEmpty())
+            QCOMPARE(QByteArray::fromStdString(issue->resultat->dump()), valeur);
+    }
+
+    void renvoisNonSuivis_data()
+    {
+        QTest::addColumn<QByteArray>("tete");
+        QTest::addRow("304") << QByteArray("HTTP/1.1 304 Not Modified\r\n\r\n");
+        QTest::addRow("302 sans Location")
+            << QByteArray("HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n");
+    }
+
+    // A 3xx the client does not follow is no value: the sentence of an unexpected answer.
+    void renvoisNonSuivis()
+    {
+        QFETCH(QByteArray, tete);
+        ServeurBrut serveur([&](int, const RequeteRecue &) { return Acte{tete, Fin::garder}; });
+        EXECUTER(issue, client(serveur).etat());
+        const int statut = tete.mid(9, 3).toInt();
+        QCOMPARE(issue->erreur.value_or(QString()),
+                 QString::fromUtf8("Le serveur a donné une réponse inattendue (%1).").arg(statut));
+    }
+
+    // Through an HTTP proxy, HTTPS goes in a CONNECT tunnel; the request is sent once. The proxy
+    // tunnels to the loopback server whatever name it is asked for.
+    void parUnMandataire()
+    {
+        MandataireConnect mandataire;
+        ServeurBrut serveur(
+            [](int, const RequeteRecue &) { return ServeurBrut::reponse(200, R"({"ok":1})"); });
+        const QByteArray hote =
+            "orvalune.test:" + QByteArray::number(QUrl(serveur.adresseBase()).port());
+        ConfigurationClient configuration;
+        configuration.adresseBase = QStringLiteral("https://") + QString::fromLatin1(hote);
+        configuration.autoritesSupplementaires = ServeurTest::autorite();
+        configuration.dossierDonnees = m_dossier->path();
+        m_client = std::make_unique<ClientOrvalune>(configuration);
+        // After the client, which turns the system's proxy resolution on.
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(
+            QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), quint16(mandataire.port())));
+        const auto retablir = qScopeGuard([] {
+            QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+            QNetworkProxyFactory::setUseSystemConfiguration(true);
+        });
+        EXECUTER(issue, appel(*m_client, POST));
+        QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
+        QCOMPARE(issue->resultat->dump(), R"({"ok":1})");
+        QCOMPARE(serveur.nombreRequetes(), 1);
+        QCOMPARE(serveur.requetes().at(0).methode, POST);
+        QCOMPARE(mandataire.tunnels(), QList<QByteArray>{hote});
     }
 };
 

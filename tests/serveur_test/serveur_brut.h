@@ -28,6 +28,9 @@ public:
         fermer,
         // TCP RST, without any TLS goodbye.
         reinitialiser,
+        // TLS close_notify, with TCP held open (a legal half-close) until the client closes it;
+        // nothing more is read on it.
+        notifier,
     };
     struct Acte
     {
@@ -35,6 +38,8 @@ public:
         Fin fin = Fin::fermer;
         // Before anything is written.
         std::chrono::milliseconds attente{0};
+        // Written again and again after `octets`, until the client goes away.
+        QByteArray sansFin;
     };
     // Called on the server's threads with the number of the request (0 for the first one the
     // server received, on any connection) and the request itself.
@@ -52,10 +57,33 @@ public:
     // TCP connections accepted so far, and those of them the client has closed.
     [[nodiscard]] int connexions() const;
     [[nodiscard]] int fermeesParLeClient() const;
+    // Connections ended by Fin::notifier so far, and the raw bytes the client sent on them after
+    // the close_notify (a request written there, or the client's own TLS goodbye).
+    [[nodiscard]] int notifiees() const;
+    [[nodiscard]] qint64 octetsApresNotification() const;
 
     // A whole answer with a length: kept alive unless told otherwise.
     [[nodiscard]] static Acte reponse(int statut, QByteArray corps, QByteArray champs = {},
                                       Fin fin = Fin::garder);
+
+private:
+    struct Etat;
+    std::shared_ptr<Etat> m_etat;
+};
+
+// A loopback HTTP proxy that serves CONNECT only: it opens the tunnel to the address asked for
+// and relays bytes both ways, on its own threads.
+class MandataireConnect
+{
+public:
+    MandataireConnect();
+    ~MandataireConnect();
+    MandataireConnect(const MandataireConnect &) = delete;
+    MandataireConnect &operator=(const MandataireConnect &) = delete;
+
+    [[nodiscard]] int port() const;
+    // The targets of the CONNECT requests received ("host:port"), in order.
+    [[nodiscard]] QList<QByteArray> tunnels() const;
 
 private:
     struct Etat;

@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -419,9 +418,7 @@ void TestApplication::miseAJourImposee()
     QVERIFY(image.wait());
     QCOMPARE(pilote.nomEcran(), u"ecranMiseAJourImposee"_s);
     // No request is on its way either, so the server's count below is final.
-    const auto reponses = m_application->client()->findChildren<QNetworkReply *>();
-    QVERIFY(std::none_of(reponses.begin(), reponses.end(),
-                         [](const QNetworkReply *reponse) { return reponse->isRunning(); }));
+    QCOMPARE(m_application->client()->echangesEnCours(), 0);
     QCOMPARE(nombreSur(serveur, "/api/acces/types"), 0);
 }
 
@@ -431,8 +428,8 @@ void TestApplication::fermetureFermeLeClientAvantLeControleur()
     orvalune::test::PortMuet muet;
     const Pilote pilote = lancer(u"https://localhost:%1"_s.arg(muet.port()));
     QVERIFY(QTest::qWaitForWindowExposed(pilote.fenetre()));
-    // The version request has gone out (its reply exists, unanswered): the check is in flight.
-    QTRY_VERIFY_WITH_TIMEOUT(m_application->client()->findChild<QNetworkReply *>(), 10000);
+    // The version request has gone out (its exchange exists, unanswered): the check is in flight.
+    QTRY_VERIFY_WITH_TIMEOUT(m_application->client()->echangesEnCours() > 0, 10000);
     QCOMPARE(pilote.nomEcran(), u"ecranDeVerification"_s);
 
     // Each notification read while the controller is still there.
