@@ -2,6 +2,8 @@
 
 #include "decompression.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMetaObject>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
@@ -212,12 +214,40 @@ struct MoteurHttp::Fil
             Qt::QueuedConnection);
     }
 
+#if defined(__ANDROID__)
+    // Android keeps its roots one PEM file each, named by OpenSSL's old subject hash, which
+    // OpenSSL's by-hash lookup does not use: they are read once, on this thread, into the blob of
+    // trusted roots. Android 14 moved them into the Conscrypt module; older systems keep them in
+    // /system. Roots a user added are left out, as Android leaves them out for apps.
+    static QByteArray racinesAndroid()
+    {
+        for (const char *dossier :
+             {"/apex/com.android.conscrypt/cacerts", "/system/etc/security/cacerts"}) {
+            const QDir racines(QString::fromLatin1(dossier));
+            const QStringList fichiers = racines.entryList(QDir::Files, QDir::Name);
+            if (fichiers.isEmpty())
+                continue;
+            QByteArray pem;
+            for (const QString &nom : fichiers) {
+                QFile fichier(racines.filePath(nom));
+                if (fichier.open(QIODevice::ReadOnly))
+                    pem += '\n' + fichier.readAll();
+            }
+            return pem;
+        }
+        return {};
+    }
+#endif
+
     void tourner()
     {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         QByteArray pem = reglages.autoritesPem;
         for (const QSslCertificate &autorite : std::as_const(reglages.autorites))
             pem += '\n' + autorite.toPem();
+#if defined(__ANDROID__)
+        pem += racinesAndroid();
+#endif
         autorites = pem.trimmed();
         while (!arret) {
             executerCommandes();

@@ -197,8 +197,11 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         ModeleInstruments::Difference difference;
         const quint64 version = m_instruments->version();
         if (instruments && instruments->size() >= ModeleInstruments::listeVolumineuse) {
-            difference = co_await QtConcurrent::run(&ModeleInstruments::comparer,
-                                                    m_instruments->instruments(), *instruments);
+            // Named, not a temporary of the co_await expression: GCC 12 destroys such
+            // temporaries twice.
+            QFuture<ModeleInstruments::Difference> comparaison = QtConcurrent::run(
+                &ModeleInstruments::comparer, m_instruments->instruments(), *instruments);
+            difference = co_await comparaison;
             if (!moi)
                 co_return;
         } else {
