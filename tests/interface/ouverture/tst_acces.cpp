@@ -1055,8 +1055,8 @@ void TestAcces::parcours()
     const QRectF zoneAnnonce = boite->mapRectToScene(QRectF(0, 0, boite->width(), boite->height()));
     const auto positions = [&] {
         QList<QPointF> coins;
-        for (const QString &nom : {u"type_familial"_s, u"champCode"_s, u"caseSeSouvenir"_s,
-                                   u"boutonContinuer"_s})
+        for (const QString &nom :
+             {u"type_familial"_s, u"champCode"_s, u"caseSeSouvenir"_s, u"boutonContinuer"_s})
             coins.append(pilote.element(nom)->mapToScene(QPointF(0, 0)));
         return coins;
     };

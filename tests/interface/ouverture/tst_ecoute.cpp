@@ -164,9 +164,9 @@ private:
 void touche(QQuickWindow *fenetre, Qt::Key cle, const QString &texte = {})
 {
     static const QHash<Qt::Key, quint32> symboles = {
-        {Qt::Key_Tab, 0xff09},   {Qt::Key_Return, 0xff0d}, {Qt::Key_Escape, 0xff1b},
-        {Qt::Key_Left, 0xff51},  {Qt::Key_Up, 0xff52},     {Qt::Key_Right, 0xff53},
-        {Qt::Key_Down, 0xff54},  {Qt::Key_Space, 0x20}};
+        {Qt::Key_Tab, 0xff09},  {Qt::Key_Return, 0xff0d}, {Qt::Key_Escape, 0xff1b},
+        {Qt::Key_Left, 0xff51}, {Qt::Key_Up, 0xff52},     {Qt::Key_Right, 0xff53},
+        {Qt::Key_Down, 0xff54}, {Qt::Key_Space, 0x20}};
     const quint32 symbole = texte.isEmpty() ? symboles.value(cle) : texte.at(0).unicode();
     const QString ecrit = cle == Qt::Key_Space ? u" "_s : texte;
     QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, 0, symbole, 0, ecrit);
@@ -377,12 +377,6 @@ void TestEcoute::parcours()
     QVERIFY2(entendu(u"Chargement terminé"_s, marque), qPrintable(entendus(marque)));
     QTRY_COMPARE(nomFocus(pilote), u"onglet0"_s);
     QVERIFY2(entendu(u"1 sur 4"_s, marque), qPrintable(entendus(marque)));
-    if (qEnvironmentVariableIsSet("ORVALUNE_SONDE")) {
-        QProcess sonde;
-        sonde.setProcessChannelMode(QProcess::ForwardedChannels);
-        sonde.start(u"/usr/bin/python3"_s, {qEnvironmentVariable("ORVALUNE_SONDE")});
-        QTRY_VERIFY_WITH_TIMEOUT(sonde.state() == QProcess::NotRunning, 60000);
-    }
     marque = m_orca->marque();
     touche(pilote.fenetre(), Qt::Key_Right);
     QTRY_COMPARE(nomFocus(pilote), u"onglet1"_s);
@@ -398,13 +392,17 @@ void TestEcoute::parcours()
     // Logout whose server call fails: the warning is heard over the espace code screen.
     touche(pilote.fenetre(), Qt::Key_Left);
     QTRY_COMPARE(nomFocus(pilote), u"onglet0"_s);
+    marque = m_orca->marque();
     touche(pilote.fenetre(), Qt::Key_Left);
     QTRY_COMPARE(nomFocus(pilote), u"onglet3"_s);
+    QVERIFY2(entendu(u"4 sur 4"_s, marque), qPrintable(entendus(marque)));
     QQuickItem *sortie = pilote.attendreElement(u"seDeconnecter"_s);
     QVERIFY(sortie);
     sortie->forceActiveFocus(Qt::TabFocusReason);
+    marque = m_orca->marque();
     touche(pilote.fenetre(), Qt::Key_Return);
     QTRY_COMPARE(nomFocus(pilote), u"annulerSortie"_s);
+    QVERIFY2(entendu(u"Annuler"_s, marque), qPrintable(entendus(marque)));
     touche(pilote.fenetre(), Qt::Key_Tab);
     QCOMPARE(nomFocus(pilote), u"confirmerSortie"_s);
     marque = m_orca->marque();
@@ -418,5 +416,15 @@ void TestEcoute::parcours()
     qInfo().noquote() << entendus(debut);
 }
 
-QTEST_MAIN(TestEcoute)
+int main(int argc, char *argv[])
+{
+    // Orca's pace, not the window's, sets how long a journey lasts: several minutes on a busy
+    // machine, past QtTest's five minutes per function.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "1200000");
+    QGuiApplication application(argc, argv);
+    TestEcoute test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_ecoute.moc"
