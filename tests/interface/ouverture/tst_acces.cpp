@@ -18,6 +18,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSGRendererInterface>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
@@ -328,6 +330,7 @@ private Q_SLOTS:
     void anneauSeulementAuClavier();
     void appuiLongAilleursChoisit();
     void ecranCodePersonnelSansSouris();
+    void ondulationALaPlace();
     void parcours_data();
     void parcours();
 
@@ -473,6 +476,11 @@ void TestAcces::ecranCodeEspace()
         QTest::keyClick(pilote.fenetre(), lettre);
     QVERIFY(appuyer(pilote, u"boutonContinuer"_s));
     QTRY_VERIFY(ecrans->state().busy);
+    // The field and the button stop acting: the focus waits on a named status, not on the
+    // nameless pane that a screen reader would read whole.
+    QTRY_COMPARE(nomFocus(pilote), u"statutChargement"_s);
+    QVERIFY(focusAccessible(pilote));
+    QCOMPARE(acces(pilote.fenetre()->activeFocusItem())->role(), QAccessible::ProgressBar);
     QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
     QTRY_VERIFY(!ecrans->state().busy);
     const QJsonObject corps = corpsJson(requetesSur(*m_serveur, "/api/acces/espace").constLast());
@@ -596,6 +604,11 @@ void TestAcces::clavierDuDebutALaFin()
     pilote.touche(Qt::Key_Return);
     QTRY_COMPARE(texteBandeau(pilote), u"Code d’espace inconnu."_s);
     QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
+    // The refusal is said where the user is: the window's notification carries it.
+    QQuickItem *annonceur = pilote.attendreElement(u"annonceurVocal"_s);
+    QVERIFY(annonceur);
+    QCOMPARE(acces(annonceur)->role(), QAccessible::Notification);
+    QTRY_COMPARE(nomDe(acces(annonceur)), u"Code d’espace inconnu."_s);
 
     // Enter on a focused chip chooses it, Space on the box unticks it, Enter on "Continuer"
     // sends.
@@ -807,6 +820,7 @@ void TestAcces::ecranCodePersonnelSansSouris()
     QVERIFY(focusAccessible(pilote));
     QCOMPARE(nomDe(acces(pilote.element(u"pave"_s))), u"Code personnel"_s);
     QCOMPARE(acces(pilote.element(u"titreCoquille"_s))->role(), QAccessible::Heading);
+    QCOMPARE(pilote.element(u"titreCoquille"_s)->property("niveau").toInt(), 1);
     // The screen opens at its top: "Retour" is on view.
     QVERIFY(pilote.element(u"boutonRetour"_s)->mapToScene(QPointF(0, 0)).y() >= 0);
 
@@ -832,6 +846,41 @@ void TestAcces::ecranCodePersonnelSansSouris()
     QTRY_COMPARE(texteBandeau(pilote), u"Code personnel incorrect."_s);
     QTRY_COMPARE(nomFocus(pilote), u"pave"_s);
     QVERIFY(focusAccessible(pilote));
+}
+
+// With the software renderer, the feedback of the control the keyboard reaches is drawn on that
+// control and nowhere else (Material's Ripple was drawn at the window's top left).
+void TestAcces::ondulationALaPlace()
+{
+    const QSGRendererInterface::GraphicsApi precedente = QQuickWindow::graphicsApi();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const auto retablir = qScopeGuard([precedente] { QQuickWindow::setGraphicsApi(precedente); });
+    const Pilote pilote = jusquAuChoixDuMembre();
+    QVERIFY(pilote.fenetre());
+    QCOMPARE(pilote.fenetre()->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    // A click where there is nothing: no ring, no feedback anywhere.
+    QTest::mouseClick(pilote.fenetre(), Qt::LeftButton, {},
+                      QPoint(4, pilote.fenetre()->height() - 4));
+    const QImage sansFocus = pilote.imageStable();
+    pilote.touche(Qt::Key_Tab);
+    QTRY_COMPARE(nomFocus(pilote), u"membre1"_s);
+    QVERIFY(anneauDe(pilote.element(u"membre1"_s)));
+    const QImage avecFocus = pilote.imageStable();
+    QCOMPARE(avecFocus.size(), sansFocus.size());
+    QQuickItem *ligne = pilote.element(u"membre1"_s);
+    const qreal echelle = avecFocus.devicePixelRatio();
+    const QRect zone = QRectF(ligne->mapRectToScene(QRectF(0, 0, ligne->width(), ligne->height()))
+                                  .adjusted(-4, -4, 4, 4))
+                           .toAlignedRect();
+    int ailleurs = 0;
+    for (int y = 0; y < avecFocus.height(); ++y) {
+        for (int x = 0; x < avecFocus.width(); ++x) {
+            if (avecFocus.pixel(x, y) != sansFocus.pixel(x, y) &&
+                !zone.contains(QPoint(int(x / echelle), int(y / echelle))))
+                ++ailleurs;
+        }
+    }
+    QCOMPARE(ailleurs, 0);
 }
 
 void TestAcces::parcours_data()
