@@ -862,12 +862,13 @@ void TestAcces::ondulationALaPlace()
     QTest::mouseClick(pilote.fenetre(), Qt::LeftButton, {},
                       QPoint(4, pilote.fenetre()->height() - 4));
     const QImage sansFocus = pilote.imageStable();
+    // The first key after the pointer shows the ring where the focus is.
     pilote.touche(Qt::Key_Tab);
-    QTRY_COMPARE(nomFocus(pilote), u"membre1"_s);
-    QVERIFY(anneauDe(pilote.element(u"membre1"_s)));
+    QQuickItem *ligne = pilote.fenetre()->activeFocusItem();
+    QVERIFY(ligne && ligne->objectName().startsWith(u"membre"_s));
+    QTRY_VERIFY(anneauDe(ligne));
     const QImage avecFocus = pilote.imageStable();
     QCOMPARE(avecFocus.size(), sansFocus.size());
-    QQuickItem *ligne = pilote.element(u"membre1"_s);
     const qreal echelle = avecFocus.devicePixelRatio();
     const QRect zone = QRectF(ligne->mapRectToScene(QRectF(0, 0, ligne->width(), ligne->height()))
                                   .adjusted(-4, -4, 4, 4))

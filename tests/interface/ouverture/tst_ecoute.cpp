@@ -285,6 +285,9 @@ void TestEcoute::taperAuPave(const Pilote &pilote, const QString &code)
                                    .arg(saisis >= 2 ? u"s"_s : QString())
                                    .arg(code.size());
         QVERIFY2(entendu(compte, avant), qPrintable(compte + entendus(avant)));
+        // Pressing the key says the count, not the digit.
+        for (const QString &dite : m_orca->paroles(avant))
+            QVERIFY2(!dite.startsWith(code[rang]), qPrintable(entendus(avant)));
     }
 }
 
