@@ -264,6 +264,7 @@ void TestEcoute::taperAuPave(const Pilote &pilote, const QString &code)
     static const QString touches = u"123456789"_s;
     for (qsizetype rang = 0; rang < code.size(); ++rang) {
         const QString cible = u"touche"_s + code[rang];
+        const qsizetype depart = m_orca->marque();
         // From wherever the focus is on the keypad, the arrows reach the key: first to the top
         // left key, then right and down.
         if (nomFocus(pilote) == u"pave"_s)
@@ -278,6 +279,8 @@ void TestEcoute::taperAuPave(const Pilote &pilote, const QString &code)
         for (qsizetype i = 0; i < position % 3; ++i)
             touche(pilote.fenetre(), Qt::Key_Right);
         QCOMPARE(nomFocus(pilote), cible);
+        // Orca runs behind: the key reached is heard before it is pressed.
+        QVERIFY2(entendu(code[rang] + u" bouton"_s, depart), qPrintable(entendus(depart)));
         const qsizetype avant = m_orca->marque();
         touche(pilote.fenetre(), Qt::Key_Space);
         const int saisis = int(rang) + 1;
@@ -365,12 +368,16 @@ void TestEcoute::parcours()
     QVERIFY2(entendu(u"Camille"_s, marque), qPrintable(entendus(marque)));
     const qsizetype debutCodes = m_orca->marque();
     taperAuPave(pilote, u"1357"_s);
+    if (QTest::currentTestFailed())
+        return;
     marque = m_orca->marque();
     pilote.element(u"toucheValider"_s)->forceActiveFocus(Qt::TabFocusReason);
     touche(pilote.fenetre(), Qt::Key_Space);
     QVERIFY2(entendu(u"Code personnel incorrect."_s, marque), qPrintable(entendus(marque)));
     m_serveur->repondre("POST", "/api/acces/connexion-membre", Reponse::json(R"({"ok": true})"));
     taperAuPave(pilote, u"2468"_s);
+    if (QTest::currentTestFailed())
+        return;
     marque = m_orca->marque();
     pilote.element(u"toucheValider"_s)->forceActiveFocus(Qt::TabFocusReason);
     touche(pilote.fenetre(), Qt::Key_Space);
