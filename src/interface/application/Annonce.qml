@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Orvalune.Theme
 
-// The application's snack bar: one short message floating at the bottom of the window, above
+// The application's snack bar: one short message floating at the top of the window, above
 // whatever screen is shown. A tap dismisses it.
 Popup {
     id: annonce
@@ -13,13 +13,17 @@ Popup {
     function afficher(nouveauTexte) {
         texte = nouveauTexte
         open()
+        Annonces.annoncer(nouveauTexte)
         minuterie.restart()
     }
 
     parent: Overlay.overlay
     width: Math.min(parent ? parent.width - 32 : 400, 560)
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height - 24 : 0
+    // At the top, over the brand mark: the logout warning shows over the espace code screen,
+    // whose controls sit below the brand mark at every size, and a bar at the bottom covered the
+    // check box or "Continuer" on a phone. Nothing is moved to make room.
+    y: 12
     padding: 16
     modal: false
     focus: false
@@ -33,8 +37,8 @@ Popup {
         border.color: ThemeOrvalune.filetOr
     }
 
-    // An alert, so that screen readers say it as it appears: a plain item, since Qt 6.4 reads
-    // every text item as static text whatever its role says.
+    // An alert for who looks the window over: a plain item, since Qt 6.4 reads every text item as
+    // static text whatever its role says. Screen readers hear it through Annonces as it appears.
     contentItem: Item {
         objectName: "alerteAnnonce"
         implicitWidth: etiquette.implicitWidth

@@ -28,15 +28,15 @@ ApplicationWindow {
     Material.background: ThemeOrvalune.bleuNuit
     Material.foreground: ThemeOrvalune.texteClair
 
-    // The snack bar floats above the screens, and the screen gives it room: it never covers a
-    // control.
     Racine {
         anchors.fill: parent
-        anchors.bottomMargin: fenetre.annonce !== null && fenetre.annonce.visible
-                              ? fenetre.height - fenetre.annonce.y : 0
         ouverture: fenetre.application.ouverture
         adresseSite: fenetre.application.adresseSite
         hoteSite: fenetre.application.hoteSite
+    }
+
+    AnnonceurVocal {
+        objectName: "annonceurVocal"
     }
 
     // Made on its first message: the popup and its shadow are not part of the first frame.

@@ -38,6 +38,10 @@ Item {
             chargeur.sourceComponent = verification
             return
         }
+        // The screen that holds the focus goes: the focus waits on the named status rather than
+        // fall, for a moment, to this nameless pane, which a screen reader would read whole.
+        if (chargeur.item !== null && chargeur.activeFocus)
+            statut.forceActiveFocus()
         const proprietes = {"ouverture": racine.ouverture}
         if (EcransEtapes.montreLeSite(racine.ouverture.etape)) {
             proprietes.adresseSite = racine.adresseSite
@@ -56,12 +60,49 @@ Item {
         prepare = fichier
     }
 
+    // While the controller waits for the server, the control that started the request may stop
+    // acting and drop the focus, and a screen that goes takes the focus with it; Qt Quick would
+    // then leave it on this pane, which a screen reader reads as a nameless panel and then reads
+    // whole. The focus waits here, on a named status, until a screen gives it to a control.
+    Item {
+        id: statut
+        objectName: "statutChargement"
+        width: 1
+        height: 1
+        Accessible.role: Accessible.ProgressBar
+        Accessible.name: "Chargement en cours"
+        Acces.occupe: true
+    }
+
+    function recueillirFocus() {
+        const fenetre = racine.Window.window
+        if (fenetre === null || !racine.ouverture.chargement)
+            return
+        const focus = fenetre.activeFocusItem
+        if (focus === null || focus === fenetre.contentItem || focus === racine
+                || focus === chargeur || focus === chargeur.item)
+            statut.forceActiveFocus()
+    }
+
+    Connections {
+        target: racine.Window.window
+        enabled: racine.ouverture.chargement
+        function onActiveFocusItemChanged() {
+            racine.recueillirFocus()
+        }
+    }
+
     Loader {
         id: chargeur
 
         objectName: "ecranCourant"
         anchors.fill: parent
         focus: true
+        // A screen that gave the focus to none of its controls as it was built gets it here.
+        onLoaded: {
+            if (statut.activeFocus)
+                chargeur.forceActiveFocus()
+        }
     }
 
     // After a frame, never before the first one.

@@ -22,6 +22,8 @@ TabButton {
     }
 
     checked: choisi
+    // One stop of the Tab key for the whole tab list: the tab shown.
+    focusPolicy: choisi ? Qt.StrongFocus : Qt.ClickFocus
     implicitWidth: 80
     implicitHeight: 64
     padding: 0

@@ -42,13 +42,24 @@ Rectangle {
         client: vueOuverture.client
     }
 
-    // Moves to the tab numbered `numero` and gives its button the focus, as the arrow keys do in
-    // a tab bar.
+    // Moves to the tab numbered `numero` and gives its button the focus, however the tab was
+    // chosen (click, arrow key, Enter, accessibility action): the focus never stays in the page
+    // that has just been hidden.
     function allerA(numero) {
         if (numero < 0 || numero >= onglets.count)
             return
-        etatEspace.onglet = numero
+        // The focus first: the tab left stops being a stop of the Tab key once it is not shown.
         onglets.itemAt(numero).forceActiveFocus(Qt.TabFocusReason)
+        etatEspace.onglet = numero
+    }
+
+    // The end of a load is heard; a failed one is heard through its banner.
+    Connections {
+        target: etatEspace
+        function onChargementFini() {
+            if (!etatEspace.chargement && etatEspace.erreur === "")
+                Annonces.annoncer("Chargement terminé")
+        }
     }
 
     Component.onCompleted: {
@@ -57,6 +68,13 @@ Rectangle {
         const bouton = onglets.itemAt(etatEspace.onglet)
         if (bouton)
             bouton.forceActiveFocus()
+    }
+    // The loader that shows the espace hands the focus to the espace itself once it is built,
+    // after the line above: a nameless panel, which a screen reader reads whole. The tab shown
+    // takes it from there.
+    onActiveFocusChanged: {
+        if (activeFocus)
+            onglets.itemAt(etatEspace.onglet).forceActiveFocus(Qt.TabFocusReason)
     }
 
     Shortcut {
@@ -185,11 +203,15 @@ Rectangle {
             }
         }
 
-        // Tab bar.
+        // Tab bar: one tab list, one stop of the Tab key (the tab shown); the arrows move
+        // between tabs.
         Rectangle {
+            objectName: "listeOnglets"
             Layout.fillWidth: true
             implicitHeight: 72
             color: ThemeOrvalune.surfaceCarte
+            Accessible.role: Accessible.PageTabList
+            Accessible.name: "Onglets"
 
             Rectangle {
                 width: parent.width
@@ -216,9 +238,9 @@ Rectangle {
                         text: modelData.texte
                         icone: modelData.icone
                         choisi: etatEspace.onglet === modelData.onglet
-                        onClicked: etatEspace.onglet = modelData.onglet
-                        Keys.onLeftPressed: espace.allerA(index - 1)
-                        Keys.onRightPressed: espace.allerA(index + 1)
+                        onClicked: espace.allerA(index)
+                        Keys.onLeftPressed: espace.allerA(index > 0 ? index - 1 : onglets.count - 1)
+                        Keys.onRightPressed: espace.allerA((index + 1) % onglets.count)
                     }
                 }
             }

@@ -87,7 +87,7 @@ Item {
             TitreSection {
                 width: parent.width
                 deListe: true
-                text: "CE QUE JE PEUX FAIRE"
+                text: "Ce que je peux faire"
             }
             LigneDroit {
                 objectName: "droitParental"
@@ -113,7 +113,7 @@ Item {
             TitreSection {
                 width: parent.width
                 deListe: true
-                text: "VERSION"
+                text: "Version"
             }
             LigneSimple {
                 objectName: "versionInstallee"

@@ -138,7 +138,7 @@ Item {
                     TitreSection {
                         width: parent.width
                         deListe: true
-                        text: "MES POSITIONS"
+                        text: "Mes positions"
                     }
                     Repeater {
                         model: colonne.t.positions
@@ -163,7 +163,7 @@ Item {
                     TitreSection {
                         width: parent.width
                         deListe: true
-                        text: "FRAIS ET IMPÔTS"
+                        text: "Frais et impôts"
                     }
                     LigneSimple {
                         objectName: "commissions"

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Orvalune.Theme
 
@@ -63,16 +62,16 @@ CheckBox {
             couleur: ThemeOrvalune.bleuNuit
         }
 
-        Ripple {
-            x: (parent.width - width) / 2
-            y: (parent.height - height) / 2
+        Ondulation {
+            anchors.fill: undefined
+            anchors.centerIn: parent
             width: 36
             height: 36
             z: -1
-            anchor: caseACocher
-            pressed: caseACocher.pressed
-            active: caseACocher.down || caseACocher.anneau || caseACocher.hovered
-            color: ThemeOrvalune.teinte(ThemeOrvalune.or, 0.2)
+            rayon: 18
+            presse: caseACocher.pressed
+            actif: caseACocher.anneau || caseACocher.hovered
+            couleur: ThemeOrvalune.teinte(ThemeOrvalune.or, 0.2)
         }
     }
 

@@ -18,6 +18,9 @@ Item {
     readonly property int margeCotes: 22
     readonly property int margeHautBas: 26
 
+    // Where the user has arrived, heard once as the screen opens.
+    Component.onCompleted: Annonces.annoncerTitre(coquille.titre)
+
     // Escape, or Android's back key, does what "Retour" does, wherever the focus is.
     Keys.onEscapePressed: (evenement) => coquille.revenirAuClavier(evenement)
     Keys.onBackPressed: (evenement) => coquille.revenirAuClavier(evenement)

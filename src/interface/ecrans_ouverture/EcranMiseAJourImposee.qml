@@ -93,7 +93,7 @@ Item {
                 TitreSection {
                     objectName: "titreMotif"
                     visible: ecran.decision.motif !== ""
-                    text: "CE QUI A ÉTÉ CORRIGÉ"
+                    text: "Ce qui a été corrigé"
                     Layout.fillWidth: true
                     Layout.topMargin: 6
                 }
@@ -110,7 +110,7 @@ Item {
                 TitreSection {
                     objectName: "titreFaille"
                     visible: ecran.decision.faillePermettrait !== ""
-                    text: "CE QUE LE DÉFAUT PERMETTAIT"
+                    text: "Ce que le défaut permettait"
                     Layout.fillWidth: true
                     Layout.topMargin: 6
                 }
@@ -134,7 +134,7 @@ Item {
             Layout.bottomMargin: 20
 
             TitreSection {
-                text: "DÉCLARATIONS ÉCARTÉES PAR LE SERVEUR"
+                text: "Déclarations écartées par le serveur"
                 Layout.fillWidth: true
             }
             Repeater {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Orvalune.Noyau
 import Orvalune.Theme
@@ -166,14 +165,12 @@ AbstractButton {
         border.width: ligne.anneau ? 2 : 1
         border.color: ligne.anneau ? ThemeOrvalune.or : ThemeOrvalune.filetOr
 
-        Ripple {
-            width: parent.width
-            height: parent.height
-            clipRadius: 14
-            pressed: ligne.pressed
-            anchor: ligne
-            active: ligne.enabled && (ligne.down || ligne.anneau || ligne.hovered)
-            color: ThemeOrvalune.teinte(ThemeOrvalune.texteClair, 0.08)
+        Ondulation {
+            rayon: 14
+            retrait: ligne.anneau ? 2 : 1
+            presse: ligne.pressed
+            actif: ligne.enabled && (ligne.anneau || ligne.hovered)
+            couleur: ThemeOrvalune.teinte(ThemeOrvalune.texteClair, 0.08)
         }
     }
 }

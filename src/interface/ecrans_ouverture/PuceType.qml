@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material.impl
 import QtQuick.Templates as T
 import Orvalune.Theme
 
@@ -63,14 +62,12 @@ T.RadioButton {
         border.width: puce.anneau ? 2 : 1
         border.color: puce.anneau ? ThemeOrvalune.cremeTitre : ThemeOrvalune.bordPuce
 
-        Ripple {
-            width: parent.width
-            height: parent.height
-            clipRadius: 8
-            pressed: puce.pressed
-            anchor: puce
-            active: puce.down || puce.anneau || puce.hovered
-            color: ThemeOrvalune.teinte(ThemeOrvalune.texteClair, 0.12)
+        Ondulation {
+            rayon: 8
+            retrait: puce.anneau ? 2 : 1
+            presse: puce.pressed
+            actif: puce.anneau || puce.hovered
+            couleur: ThemeOrvalune.teinte(ThemeOrvalune.texteClair, 0.12)
         }
     }
 }

@@ -4,9 +4,10 @@ import Orvalune.Pave
 import Orvalune.Theme
 
 // The on-screen numeric keypad, the dots of the code above it. It keeps no digits: its owner
-// stores what `surSaisie` reports and gives it back in `saisie`. With the keyboard focus, the
-// keypad also takes digits, Backspace and Enter from a physical keyboard, as its keys would.
-// The keypad never submits by itself.
+// stores what `surSaisie` reports and gives it back in `saisie`. Digits come only from its keys:
+// the physical keyboard types nothing here (a screen reader would echo each digit aloud). The
+// keys are reached by Tab and by the arrows, and act on Space or Enter. The keypad never
+// submits by itself.
 ColumnLayout {
     id: pave
 
@@ -18,6 +19,13 @@ ColumnLayout {
     signal surSaisie(string saisie)
     signal surValider()
 
+    // The keys by name, in their rows as shown, for the arrows.
+    readonly property var grille: [["touche1", "touche2", "touche3"],
+                                   ["touche4", "touche5", "touche6"],
+                                   ["touche7", "touche8", "touche9"],
+                                   ["toucheEffacer", "touche0", "toucheValider"]]
+    property var touches: ({})
+
     spacing: 10
     activeFocusOnTab: true
     // Where the screen puts the keyboard, and where a key that stops acting hands it back: a
@@ -25,19 +33,35 @@ ColumnLayout {
     Accessible.role: Accessible.Grouping
     Accessible.name: "Code personnel"
 
+    // From the keypad itself, an arrow enters the keys.
     Keys.onPressed: (evenement) => {
-        // By the character typed, so that AZERTY's shifted digits and the numeric pad count.
-        if (/^[0-9]$/.test(evenement.text)) {
-            prive.ajouter(evenement.text)
-        } else if (evenement.key === Qt.Key_Backspace) {
-            prive.effacer()
-        } else if (evenement.key === Qt.Key_Return || evenement.key === Qt.Key_Enter) {
-            if (toucheValider.active)
-                pave.surValider()
-        } else {
+        if (evenement.key === Qt.Key_Left || evenement.key === Qt.Key_Right
+                || evenement.key === Qt.Key_Up || evenement.key === Qt.Key_Down) {
+            evenement.accepted = true
+            pave.touches["touche1"].forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+
+    // Moves the focus from the key `nom` by `dx` columns and `dy` rows, over keys that do
+    // nothing; stays put at an edge.
+    function deplacer(nom, dx, dy) {
+        for (let ligne = 0; ligne < grille.length; ++ligne) {
+            const colonne = grille[ligne].indexOf(nom)
+            if (colonne < 0)
+                continue
+            let l = ligne + dy
+            let c = colonne + dx
+            while (l >= 0 && l < grille.length && c >= 0 && c < grille[l].length) {
+                const touche = touches[grille[l][c]]
+                if (touche && touche.enabled) {
+                    touche.forceActiveFocus(Qt.TabFocusReason)
+                    return
+                }
+                l += dy
+                c += dx
+            }
             return
         }
-        evenement.accepted = true
     }
 
     QtObject {
@@ -48,6 +72,7 @@ ColumnLayout {
                 return
             pave.surSaisie(pave.saisie + chiffre)
             RetourHaptique.selection()
+            Annonces.annoncer(points.Accessible.name)
         }
 
         function effacer() {
@@ -55,6 +80,7 @@ ColumnLayout {
                 return
             pave.surSaisie(pave.saisie.slice(0, -1))
             RetourHaptique.selection()
+            Annonces.annoncer(points.Accessible.name)
         }
     }
 
@@ -63,17 +89,6 @@ ColumnLayout {
         implicitHeight: points.implicitHeight
         Layout.alignment: Qt.AlignHCenter
         Layout.bottomMargin: 14
-
-        // Shows where the physical keyboard's digits go.
-        Rectangle {
-            anchors.fill: points
-            anchors.margins: -6
-            radius: height / 2
-            color: "transparent"
-            border.width: 2
-            border.color: ThemeOrvalune.or
-            visible: pave.activeFocus && ModeClavier.actif
-        }
 
         PointsDuCode {
             id: points
@@ -99,6 +114,7 @@ ColumnLayout {
                 model: parent.modelData
 
                 Touche {
+                    id: cleChiffre
                     required property string modelData
 
                     objectName: "touche" + modelData
@@ -106,6 +122,8 @@ ColumnLayout {
                     active: pave.actif
                     onSurAppui: prive.ajouter(modelData)
                     onFocusPerdu: pave.forceActiveFocus()
+                    onDeplacer: (dx, dy) => pave.deplacer(objectName, dx, dy)
+                    Component.onCompleted: pave.touches[objectName] = cleChiffre
                 }
             }
         }
@@ -118,19 +136,25 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
 
         Touche {
+            id: cleEffacer
             objectName: "toucheEffacer"
             icone: "effacer"
             libelle: "Effacer le dernier chiffre"
             active: pave.actif && pave.saisie.length > 0
             onSurAppui: prive.effacer()
             onFocusPerdu: pave.forceActiveFocus()
+            onDeplacer: (dx, dy) => pave.deplacer(objectName, dx, dy)
+            Component.onCompleted: pave.touches[objectName] = cleEffacer
         }
         Touche {
+            id: cleZero
             objectName: "touche0"
             texte: "0"
             active: pave.actif
             onSurAppui: prive.ajouter("0")
             onFocusPerdu: pave.forceActiveFocus()
+            onDeplacer: (dx, dy) => pave.deplacer(objectName, dx, dy)
+            Component.onCompleted: pave.touches[objectName] = cleZero
         }
         Touche {
             id: toucheValider
@@ -141,6 +165,8 @@ ColumnLayout {
             active: pave.actif && pave.saisie.length >= pave.longueur
             onSurAppui: pave.surValider()
             onFocusPerdu: pave.forceActiveFocus()
+            onDeplacer: (dx, dy) => pave.deplacer(objectName, dx, dy)
+            Component.onCompleted: pave.touches[objectName] = toucheValider
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material.impl
 import Orvalune.Theme
 
 // One key of the keypad. An inactive key keeps its label colour, dims its background and
@@ -20,6 +19,8 @@ AbstractButton {
     signal surAppui()
     // The key held the focus and stopped acting: Qt Quick then leaves the focus nowhere.
     signal focusPerdu()
+    // An arrow key: the keypad moves the focus to the next key that way.
+    signal deplacer(int dx, int dy)
 
     onActiveFocusChanged: {
         if (!activeFocus && !enabled)
@@ -32,8 +33,7 @@ AbstractButton {
     implicitWidth: 74
     implicitHeight: 60
     enabled: active
-    // A click leaves the keyboard where it was (on the keypad, where Enter sends the code);
-    // Tab still reaches every key.
+    // A click leaves the keyboard where it was; Tab and the arrows reach every key.
     focusPolicy: Qt.TabFocus
     font.pixelSize: ThemeOrvalune.tailleTouche
     font.weight: ThemeOrvalune.graisseDemi
@@ -43,6 +43,10 @@ AbstractButton {
     Accessible.onPressAction: appuyer()
     Keys.onReturnPressed: appuyer()
     Keys.onEnterPressed: appuyer()
+    Keys.onLeftPressed: deplacer(-1, 0)
+    Keys.onRightPressed: deplacer(1, 0)
+    Keys.onUpPressed: deplacer(0, -1)
+    Keys.onDownPressed: deplacer(0, 1)
 
     function appuyer() {
         if (enabled)
@@ -77,15 +81,13 @@ AbstractButton {
         border.width: touche.anneau ? 2 : 0
         border.color: touche.principale ? ThemeOrvalune.cremeTitre : ThemeOrvalune.or
 
-        Ripple {
-            width: parent.width
-            height: parent.height
-            clipRadius: 14
-            pressed: touche.pressed
-            anchor: touche
-            active: touche.enabled && (touche.down || touche.anneau || touche.hovered)
-            color: touche.principale ? ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.18)
-                                     : ThemeOrvalune.teinte(ThemeOrvalune.texteClair, 0.12)
+        Ondulation {
+            rayon: 14
+            retrait: touche.anneau ? 2 : 0
+            presse: touche.pressed
+            actif: touche.enabled && (touche.anneau || touche.hovered)
+            couleur: touche.principale ? ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.18)
+                                       : ThemeOrvalune.teinte(ThemeOrvalune.texteClair, 0.12)
         }
     }
 }

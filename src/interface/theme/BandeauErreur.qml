@@ -16,6 +16,9 @@ Rectangle {
                                                         : ThemeOrvalune.cyanInfo
 
     visible: style !== ""
+    // Heard as it appears or changes, wherever the focus is.
+    onTexteChanged: Annonces.annoncer(texte)
+    Component.onCompleted: Annonces.annoncer(texte)
     implicitHeight: ligne.implicitHeight + 2 * 12
     radius: 12
     color: ThemeOrvalune.teinte(couleur, 0.13)

@@ -2,7 +2,6 @@ import QtQuick
 import Orvalune.Theme
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 
 // Outlined button: light gold label and icon, as wide as the space it is given, at least 48
@@ -75,14 +74,12 @@ Button {
         border.width: bouton.anneau ? 2 : 1
         border.color: bouton.anneau ? ThemeOrvalune.or : ThemeOrvalune.bordBoutonContour
 
-        Ripple {
-            width: parent.width
-            height: parent.height
-            clipRadius: ThemeOrvalune.rayonBouton
-            pressed: bouton.pressed
-            anchor: bouton
-            active: bouton.enabled && (bouton.down || bouton.anneau || bouton.hovered)
-            color: ThemeOrvalune.teinte(ThemeOrvalune.orClair, 0.12)
+        Ondulation {
+            rayon: ThemeOrvalune.rayonBouton
+            retrait: bouton.anneau ? 2 : 1
+            presse: bouton.pressed
+            actif: bouton.enabled && (bouton.anneau || bouton.hovered)
+            couleur: ThemeOrvalune.teinte(ThemeOrvalune.orClair, 0.12)
         }
     }
 }

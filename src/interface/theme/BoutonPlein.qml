@@ -2,7 +2,6 @@ import QtQuick
 import Orvalune.Theme
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 
 // Filled button: brand gold, navy label and icon, corner radius 12. While `enCours` is set it
@@ -85,14 +84,12 @@ Button {
         border.width: bouton.anneau ? 2 : 0
         border.color: ThemeOrvalune.cremeTitre
 
-        Ripple {
-            width: parent.width
-            height: parent.height
-            clipRadius: ThemeOrvalune.rayonBouton
-            pressed: bouton.pressed
-            anchor: bouton
-            active: bouton.enabled && (bouton.down || bouton.anneau || bouton.hovered)
-            color: ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.18)
+        Ondulation {
+            rayon: ThemeOrvalune.rayonBouton
+            retrait: bouton.anneau ? 2 : 0
+            presse: bouton.pressed
+            actif: bouton.enabled && (bouton.anneau || bouton.hovered)
+            couleur: ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.18)
         }
     }
 }

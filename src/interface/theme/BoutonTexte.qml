@@ -2,7 +2,6 @@ import QtQuick
 import Orvalune.Theme
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 
 // Text button: no background, label and icon in brand gold.
@@ -60,14 +59,12 @@ Button {
         border.width: bouton.anneau ? 2 : 0
         border.color: ThemeOrvalune.or
 
-        Ripple {
-            width: parent.width
-            height: parent.height
-            clipRadius: ThemeOrvalune.rayonBouton
-            pressed: bouton.pressed
-            anchor: bouton
-            active: bouton.enabled && (bouton.down || bouton.anneau || bouton.hovered)
-            color: ThemeOrvalune.teinte(bouton.couleur, 0.12)
+        Ondulation {
+            rayon: ThemeOrvalune.rayonBouton
+            retrait: bouton.anneau ? 2 : 0
+            presse: bouton.pressed
+            actif: bouton.enabled && (bouton.anneau || bouton.hovered)
+            couleur: ThemeOrvalune.teinte(bouton.couleur, 0.12)
         }
     }
 }

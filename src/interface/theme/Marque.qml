@@ -63,6 +63,8 @@ ColumnLayout {
 
     Titre {
         text: "ORVALUNE"
+        // The brand, not the screen's title.
+        niveau: 0
         etiquette.color: ThemeOrvalune.cremeTitre
         etiquette.font.pixelSize: ThemeOrvalune.tailleTouche
         etiquette.font.weight: ThemeOrvalune.graisseExtra

@@ -86,6 +86,26 @@ QQuickItem *atteint(QObject *objet)
     return element;
 }
 
+// Tells assistive technology that the item's children changed. Qt 6.4's AT-SPI bridge answers an
+// ObjectReorder with one ChildrenChanged signal per child whose child reference is not wrapped
+// in a variant: libatspi rejects each one ("invalid signature siis(so)"), so a screen reader never
+// learns that the espace is back after the logout dialog closes (42 rejected signals, measured
+// with Orca 43). Its ObjectCreated signal is well formed: one per child says the same
+// (tst_acces_espace, dialogueSeul). No fixing version known: kept for all.
+void annoncerEnfants(QQuickItem *element)
+{
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(element);
+    if (!interface)
+        return;
+    for (int i = 0; i < interface->childCount(); ++i) {
+        QAccessibleInterface *enfant = interface->child(i);
+        if (!enfant || !enfant->object())
+            continue;
+        QAccessibleEvent creation(enfant->object(), QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&creation);
+    }
+}
+
 } // namespace
 
 void installerAccesQuick()
@@ -129,8 +149,7 @@ void Acces::setMasque(bool masque)
         QAccessibleEvent visibilite(element,
                                     masque ? QAccessible::ObjectHide : QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&visibilite);
-        QAccessibleEvent enfants(element, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&enfants);
+        annoncerEnfants(element);
     }
 }
 

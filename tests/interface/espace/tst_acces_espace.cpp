@@ -259,7 +259,17 @@ private Q_SLOTS:
         // A finger's target.
         QVERIFY2(controle->width() >= 48 && controle->height() >= 48,
                  qPrintable(u"%1 × %2"_s.arg(controle->width()).arg(controle->height())));
-        QVERIFY(controle->activeFocusOnTab());
+        // One stop of the Tab key per control; the tab list is one stop, the tab shown.
+        if (role == QAccessible::PageTab) {
+            QCOMPARE(controle->activeFocusOnTab(), controle->property("choisi").toBool());
+            QAccessibleInterface *liste = acces->parent();
+            QVERIFY(liste);
+            QCOMPARE(liste->role(), QAccessible::PageTabList);
+            QCOMPARE(liste->childCount(), 4);
+            QCOMPARE(liste->indexOfChild(acces), nom.back().digitValue());
+        } else {
+            QVERIFY(controle->activeFocusOnTab());
+        }
     }
 
     // Decorations stay out of what assistive technologies walk through, and no text is read
@@ -284,7 +294,8 @@ private Q_SLOTS:
         }
     }
 
-    // The tabs say which one is shown, and pressing one shows its page.
+    // The tabs say which one is shown, and pressing one shows its page and takes the focus with
+    // it, even from inside the page left.
     void ongletsParAccessibilite()
     {
         const QStringList pages = {u"ongletSession"_s, u"ongletMarche"_s, u"ongletCarte"_s,
@@ -292,6 +303,9 @@ private Q_SLOTS:
         for (int i : {2, 1, 3, 0}) {
             QVERIFY(presser(element(u"onglet%1"_s.arg(i))));
             QTRY_COMPARE(m_etat->property("onglet").toInt(), i);
+            QCOMPARE(m_fenetre->activeFocusItem(), element(u"onglet%1"_s.arg(i)));
+            if (i == 3)
+                element(u"seDeconnecter"_s)->forceActiveFocus(Qt::TabFocusReason);
             for (int j = 0; j < 4; ++j) {
                 const QAccessible::State etat = interfaceDe(element(u"onglet%1"_s.arg(j)))->state();
                 QVERIFY(etat.checkable);
@@ -353,10 +367,19 @@ private Q_SLOTS:
         QVERIFY(element(u"onglet1"_s)->property("visualFocus").toBool());
         pilote().touche(Qt::Key_Right);
         pilote().touche(Qt::Key_Right);
+        QCOMPARE(m_etat->property("onglet").toInt(), 3);
+        // The ends meet.
         pilote().touche(Qt::Key_Right);
+        QCOMPARE(m_etat->property("onglet").toInt(), 0);
+        pilote().touche(Qt::Key_Left);
         QCOMPARE(m_etat->property("onglet").toInt(), 3);
         pilote().touche(Qt::Key_Left);
         QCOMPARE(m_etat->property("onglet").toInt(), 2);
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"onglet2"_s));
+        // Tab leaves the tab list at once: the other tabs are no stops of their own.
+        pilote().touche(Qt::Key_Tab);
+        QVERIFY(!m_fenetre->activeFocusItem()->objectName().startsWith(u"onglet"_s));
+        pilote().touche(Qt::Key_Backtab);
         QCOMPARE(m_fenetre->activeFocusItem(), element(u"onglet2"_s));
         // Tab reaches the page's controls; Enter and Space act like a click.
         m_etat->setProperty("onglet", 3);
@@ -489,9 +512,29 @@ private Q_SLOTS:
              {u"Ma session"_s, u"Profil"_s, u"Actualiser"_s, u"Camille"_s, u"ORVALUNE"_s})
             QVERIFY2(!noms.contains(derriere), qPrintable(noms.join(u" | "_s)));
         QCOMPARE(noms.count(u"Se déconnecter"_s), 1);
+        // What assistive technology is sent as the dialog closes.
+        static QList<std::pair<QAccessible::Event, QObject *>> envoyes;
+        envoyes.clear();
+        const QAccessible::UpdateHandler precedent =
+            QAccessible::installUpdateHandler([](QAccessibleEvent *evenement) {
+                envoyes.append({evenement->type(), evenement->object()});
+            });
         QVERIFY(presser(element(u"annulerSortie"_s)));
         QTRY_VERIFY(!dialogueOuvert());
+        QAccessible::installUpdateHandler(precedent);
         QVERIFY(!espace->state().invisible);
+        if (QAccessible::isActive()) {
+            // The espace's children come back one by one as created: an ObjectReorder would make
+            // Qt 6.4's AT-SPI bridge send signals that libatspi rejects.
+            QList<QObject *> crees;
+            for (const auto &[type, objet] : std::as_const(envoyes)) {
+                QVERIFY(!(type == QAccessible::ObjectReorder && objet == element(u"espace"_s)));
+                if (type == QAccessible::ObjectCreated)
+                    crees.append(objet);
+            }
+            for (int i = 0; i < espace->childCount(); ++i)
+                QVERIFY(crees.contains(espace->child(i)->object()));
+        }
         QVERIFY(espace->childCount() > 0);
         noms.clear();
         parcourir(

@@ -229,11 +229,15 @@ void parcoursClavier(Capture &capture)
                return points && points->property("longueur").toInt() == 4;
            }),
            "code length");
-    for (const char chiffre : QByteArray("24"))
-        QTest::keyClick(pilote.fenetre(), chiffre);
+    // The keys by the arrows, each typed with Space: 2, 4, then 6, 8, and "OK".
+    for (const Qt::Key touche :
+         {Qt::Key_Down, Qt::Key_Right, Qt::Key_Space, Qt::Key_Down, Qt::Key_Left, Qt::Key_Space})
+        pilote.touche(touche);
     capture.prendre(pilote, u"11-clavier-code-personnel"_s);
-    for (const char chiffre : QByteArray("68"))
-        QTest::keyClick(pilote.fenetre(), chiffre);
+    for (const Qt::Key touche : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Space, Qt::Key_Down,
+                                 Qt::Key_Left, Qt::Key_Space, Qt::Key_Down, Qt::Key_Right})
+        pilote.touche(touche);
+    capture.prendre(pilote, u"11b-clavier-valider"_s);
     pilote.touche(Qt::Key_Return);
     exiger(pilote.attendreEcran(u"espaceConnecte"_s), "connected espace");
     exiger(pilote.attendreElement(u"capitaux"_s) != nullptr, "dashboard");

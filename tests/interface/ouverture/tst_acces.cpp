@@ -18,6 +18,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSGRendererInterface>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
@@ -233,6 +235,26 @@ bool focusAccessible(const Pilote &pilote)
     return interface && interface->state().focused && !nomDe(interface).isEmpty();
 }
 
+// Types the code on the keypad by keys, as a keyboard user does: an arrow from the keypad to
+// the top left key, the arrows to each digit, Space on it.
+void taperAuPave(const Pilote &pilote, const QString &code)
+{
+    for (const QChar chiffre : code) {
+        if (nomFocus(pilote) == u"pave"_s)
+            pilote.touche(Qt::Key_Down);
+        for (int i = 0; i < 4; ++i)
+            pilote.touche(Qt::Key_Up);
+        for (int i = 0; i < 3; ++i)
+            pilote.touche(Qt::Key_Left);
+        const int position = chiffre == u'0' ? 10 : chiffre.digitValue() - 1;
+        for (int i = 0; i < position / 3; ++i)
+            pilote.touche(Qt::Key_Down);
+        for (int i = 0; i < position % 3; ++i)
+            pilote.touche(Qt::Key_Right);
+        pilote.touche(Qt::Key_Space);
+    }
+}
+
 bool anneauDe(QQuickItem *element)
 {
     return element && element->property("anneau").toBool();
@@ -308,6 +330,7 @@ private Q_SLOTS:
     void anneauSeulementAuClavier();
     void appuiLongAilleursChoisit();
     void ecranCodePersonnelSansSouris();
+    void ondulationALaPlace();
     void parcours_data();
     void parcours();
 
@@ -453,6 +476,11 @@ void TestAcces::ecranCodeEspace()
         QTest::keyClick(pilote.fenetre(), lettre);
     QVERIFY(appuyer(pilote, u"boutonContinuer"_s));
     QTRY_VERIFY(ecrans->state().busy);
+    // The field and the button stop acting: the focus waits on a named status, not on the
+    // nameless pane that a screen reader would read whole.
+    QTRY_COMPARE(nomFocus(pilote), u"statutChargement"_s);
+    QVERIFY(focusAccessible(pilote));
+    QCOMPARE(acces(pilote.fenetre()->activeFocusItem())->role(), QAccessible::ProgressBar);
     QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
     QTRY_VERIFY(!ecrans->state().busy);
     const QJsonObject corps = corpsJson(requetesSur(*m_serveur, "/api/acces/espace").constLast());
@@ -576,6 +604,11 @@ void TestAcces::clavierDuDebutALaFin()
     pilote.touche(Qt::Key_Return);
     QTRY_COMPARE(texteBandeau(pilote), u"Code d’espace inconnu."_s);
     QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
+    // The refusal is said where the user is: the window's notification carries it.
+    QQuickItem *annonceur = pilote.attendreElement(u"annonceurVocal"_s);
+    QVERIFY(annonceur);
+    QCOMPARE(acces(annonceur)->role(), QAccessible::Notification);
+    QTRY_COMPARE(nomDe(acces(annonceur)), u"Code d’espace inconnu."_s);
 
     // Enter on a focused chip chooses it, Space on the box unticks it, Enter on "Continuer"
     // sends.
@@ -609,21 +642,31 @@ void TestAcces::clavierDuDebutALaFin()
     QQuickItem *points = pilote.element(u"pointsDuCode"_s);
     QTRY_COMPARE(points->property("longueur").toInt(), 6);
 
-    // The keypad takes digits, Backspace and Enter from the physical keyboard.
+    // The physical keyboard types nothing on the keypad (a screen reader would echo the
+    // digits); the keys are reached by the arrows and act on Space and Enter.
     m_serveur->repondre("POST", "/api/acces/connexion-membre",
                         Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
-    for (const Qt::Key touche : {Qt::Key_1, Qt::Key_3, Qt::Key_5, Qt::Key_7})
+    QTRY_COMPARE(nomFocus(pilote), u"pave"_s);
+    for (const Qt::Key touche : {Qt::Key_1, Qt::Key_3, Qt::Key_Backspace, Qt::Key_Return})
         pilote.touche(touche);
+    QCOMPARE(points->property("saisis").toInt(), 0);
+    taperAuPave(pilote, u"1357"_s);
     QTRY_COMPARE(points->property("saisis").toInt(), 4);
     pilote.touche(Qt::Key_Backspace);
+    pilote.touche(Qt::Key_9);
+    QCOMPARE(points->property("saisis").toInt(), 4);
+    pilote.element(u"toucheEffacer"_s)->forceActiveFocus(Qt::TabFocusReason);
+    pilote.touche(Qt::Key_Return);
     QCOMPARE(points->property("saisis").toInt(), 3);
-    // Too short: Enter sends nothing.
-    pilote.touche(Qt::Key_Enter);
-    // A key clicked with the mouse leaves the keyboard on the keypad, where Enter sends.
+    // Too short: the validation key does nothing and cannot be reached.
+    QVERIFY(!pilote.element(u"toucheValider"_s)->isEnabled());
+    // A key clicked with the mouse leaves the keyboard where it was.
     QVERIFY(pilote.cliquer(u"touche8"_s));
-    for (const Qt::Key touche : {Qt::Key_9, Qt::Key_0})
-        pilote.touche(touche);
+    QCOMPARE(nomFocus(pilote), u"toucheEffacer"_s);
+    taperAuPave(pilote, u"90"_s);
     QCOMPARE(points->property("saisis").toInt(), 6);
+    pilote.touche(Qt::Key_Right);
+    QCOMPARE(nomFocus(pilote), u"toucheValider"_s);
     pilote.touche(Qt::Key_Return);
     QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/connexion-membre").size(), 1);
     QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/connexion-membre").constFirst())
@@ -631,7 +674,8 @@ void TestAcces::clavierDuDebutALaFin()
                  .toString(),
              u"135890"_s);
     QTRY_COMPARE(texteBandeau(pilote), u"Code personnel incorrect."_s);
-    pilote.touche(Qt::Key_2);
+    QTRY_COMPARE(nomFocus(pilote), u"pave"_s);
+    taperAuPave(pilote, u"2"_s);
     QTRY_COMPARE(points->property("saisis").toInt(), 1);
 
     // Escape goes back, one step at a time.
@@ -776,6 +820,7 @@ void TestAcces::ecranCodePersonnelSansSouris()
     QVERIFY(focusAccessible(pilote));
     QCOMPARE(nomDe(acces(pilote.element(u"pave"_s))), u"Code personnel"_s);
     QCOMPARE(acces(pilote.element(u"titreCoquille"_s))->role(), QAccessible::Heading);
+    QCOMPARE(pilote.element(u"titreCoquille"_s)->property("niveau").toInt(), 1);
     // The screen opens at its top: "Retour" is on view.
     QVERIFY(pilote.element(u"boutonRetour"_s)->mapToScene(QPointF(0, 0)).y() >= 0);
 
@@ -801,6 +846,45 @@ void TestAcces::ecranCodePersonnelSansSouris()
     QTRY_COMPARE(texteBandeau(pilote), u"Code personnel incorrect."_s);
     QTRY_COMPARE(nomFocus(pilote), u"pave"_s);
     QVERIFY(focusAccessible(pilote));
+}
+
+// With the software renderer, the feedback of the control the keyboard reaches is drawn on that
+// control and nowhere else (Material's Ripple was drawn at the window's top left).
+void TestAcces::ondulationALaPlace()
+{
+    const QSGRendererInterface::GraphicsApi precedente = QQuickWindow::graphicsApi();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const auto retablir = qScopeGuard([precedente] { QQuickWindow::setGraphicsApi(precedente); });
+    const Pilote pilote = jusquAuChoixDuMembre();
+    QVERIFY(pilote.fenetre());
+    // The scene graph's backend is chosen once per process: on a display, where an earlier
+    // window set it, only the offscreen run checks this.
+    if (pilote.fenetre()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        QSKIP("the software renderer could not be chosen in this process");
+    // A click where there is nothing: no ring, no feedback anywhere.
+    QTest::mouseClick(pilote.fenetre(), Qt::LeftButton, {},
+                      QPoint(4, pilote.fenetre()->height() - 4));
+    const QImage sansFocus = pilote.imageStable();
+    // The first key after the pointer shows the ring where the focus is.
+    pilote.touche(Qt::Key_Tab);
+    QQuickItem *ligne = pilote.fenetre()->activeFocusItem();
+    QVERIFY(ligne && ligne->objectName().startsWith(u"membre"_s));
+    QTRY_VERIFY(anneauDe(ligne));
+    const QImage avecFocus = pilote.imageStable();
+    QCOMPARE(avecFocus.size(), sansFocus.size());
+    const qreal echelle = avecFocus.devicePixelRatio();
+    const QRect zone = QRectF(ligne->mapRectToScene(QRectF(0, 0, ligne->width(), ligne->height()))
+                                  .adjusted(-4, -4, 4, 4))
+                           .toAlignedRect();
+    int ailleurs = 0;
+    for (int y = 0; y < avecFocus.height(); ++y) {
+        for (int x = 0; x < avecFocus.width(); ++x) {
+            if (avecFocus.pixel(x, y) != sansFocus.pixel(x, y) &&
+                !zone.contains(QPoint(int(x / echelle), int(y / echelle))))
+                ++ailleurs;
+        }
+    }
+    QCOMPARE(ailleurs, 0);
 }
 
 void TestAcces::parcours_data()
@@ -882,13 +966,20 @@ void TestAcces::parcours()
     QTRY_COMPARE(nomFocus(pilote), u"pave"_s);
     QVERIFY(focusAccessible(pilote));
     QVERIFY(focusEnVue(nullptr));
-    for (const QChar chiffre : u"2468"_s) {
-        if (clavier)
-            QTest::keyClick(fenetre, chiffre.toLatin1());
-        else
+    if (clavier) {
+        taperAuPave(pilote, u"2468"_s);
+        QVERIFY(focusEnVue(nullptr));
+    } else {
+        for (const QChar chiffre : u"2468"_s)
             QVERIFY(appuyer(pilote, u"touche"_s + chiffre));
     }
     QTRY_COMPARE(nomDe(acces(pilote.element(u"pointsDuCode"_s))), u"4 chiffres sur 4 saisis"_s);
+    if (clavier) {
+        pilote.touche(Qt::Key_Down);
+        pilote.touche(Qt::Key_Right);
+        QCOMPARE(nomFocus(pilote), u"toucheValider"_s);
+        QVERIFY(focusEnVue(nullptr));
+    }
     QVERIFY(presser(u"toucheValider"_s));
 
     // The espace: every figure of every tab.
@@ -1012,17 +1103,34 @@ void TestAcces::parcours()
     QVERIFY(alerte);
     QCOMPARE(acces(alerte)->role(), QAccessible::AlertMessage);
     QVERIFY(nomDe(acces(alerte)).startsWith(u"La session n’a pas pu être fermée"_s));
-    const qreal hautAnnonce = alerte->mapToScene(QPointF(0, 0)).y() - 16;
-    for (const QString &nom : {u"boutonContinuer"_s, u"caseSeSouvenir"_s, u"champCode"_s}) {
+    // The snack bar's box, its padding included.
+    QQuickItem *boite = alerte->parentItem();
+    const QRectF zoneAnnonce = boite->mapRectToScene(QRectF(0, 0, boite->width(), boite->height()));
+    const auto positions = [&] {
+        QList<QPointF> coins;
+        for (const QString &nom :
+             {u"type_familial"_s, u"champCode"_s, u"caseSeSouvenir"_s, u"boutonContinuer"_s})
+            coins.append(pilote.element(nom)->mapToScene(QPointF(0, 0)));
+        return coins;
+    };
+    const QList<QPointF> avecAnnonce = positions();
+    for (const QString &nom : {u"type_familial"_s, u"type_individuel"_s, u"type_associatif"_s,
+                               u"champCode"_s, u"caseSeSouvenir"_s, u"boutonContinuer"_s}) {
         QQuickItem *controle = pilote.element(nom);
-        pilote.rendreVisible(controle);
         const QRectF zone =
             controle->mapRectToScene(QRectF(0, 0, controle->width(), controle->height()));
-        QVERIFY2(zone.bottom() <= hautAnnonce + 1,
-                 qPrintable(u"%1 down to %2, snack bar from %3"_s.arg(nom)
-                                .arg(zone.bottom())
-                                .arg(hautAnnonce)));
+        QVERIFY2(!zone.intersects(zoneAnnonce),
+                 qPrintable(u"%1 at %2,%3 under the snack bar down to %4"_s.arg(nom)
+                                .arg(zone.left())
+                                .arg(zone.top())
+                                .arg(zoneAnnonce.bottom())));
     }
+    // Nothing moves when it goes.
+    QObject *annonce = pilote.objet(u"annonce"_s);
+    QVERIFY(annonce);
+    QMetaObject::invokeMethod(annonce, "close");
+    QTRY_VERIFY(!annonce->property("visible").toBool());
+    QCOMPARE(positions(), avecAnnonce);
     QCOMPARE(requetesSur(*m_serveur, "/api/deconnexion").size(), 1);
 }
 

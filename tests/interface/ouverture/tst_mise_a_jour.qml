@@ -92,9 +92,13 @@ TestCase {
     function test_sections_de_la_carte(donnees) {
         const ecran = creer(donnees.changements)
         compare(element(ecran, "titreMotif").visible, donnees.motif)
-        compare(element(ecran, "titreMotif").text, "CE QUI A ÉTÉ CORRIGÉ")
+        // Written as a sentence, for assistive technology; shown in capitals.
+        compare(element(ecran, "titreMotif").text, "Ce qui a été corrigé")
+        compare(element(ecran, "titreMotif").etiquette.font.capitalization, Font.AllUppercase)
+        compare(element(ecran, "titreMotif").Accessible.role, Accessible.Heading)
+        compare(element(ecran, "titreMotif").niveau, 2)
         compare(element(ecran, "titreFaille").visible, donnees.faille)
-        compare(element(ecran, "titreFaille").text, "CE QUE LE DÉFAUT PERMETTAIT")
+        compare(element(ecran, "titreFaille").text, "Ce que le défaut permettait")
     }
 
     function test_refus() {

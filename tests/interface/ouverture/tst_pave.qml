@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Orvalune.Pave
+import Orvalune.Theme
 
 TestCase {
     id: cas
@@ -37,6 +38,12 @@ TestCase {
         id: clics
         target: RetourHaptique
         signalName: "selectionDonnee"
+    }
+
+    SignalSpy {
+        id: annonces
+        target: Annonces
+        signalName: "annonce"
     }
 
     function creer(proprietes) {
@@ -147,6 +154,74 @@ TestCase {
         compare(ronds.length, 6)
         compare(ronds.filter(point => point.rempli).length, 2)
         verify(!touche(objet, "toucheValider").enabled)
+    }
+
+    // The physical keyboard types nothing, erases nothing and sends nothing, wherever the focus
+    // is on the keypad; the keys stay reachable by the arrows and act on Space and Enter.
+    function test_clavier_physique() {
+        const objet = creer({ saisie: "123" })
+        objet.pave.forceActiveFocus()
+        for (const cle of [Qt.Key_4, Qt.Key_Backspace, Qt.Key_Return, Qt.Key_Enter])
+            keyClick(cle)
+        touche(objet, "touche5").forceActiveFocus()
+        for (const cle of [Qt.Key_4, Qt.Key_Backspace])
+            keyClick(cle)
+        compare(objet.saisie, "123")
+        compare(objet.validations, 0)
+
+        // From the keypad, an arrow enters the keys; the arrows move on the grid as shown.
+        objet.pave.forceActiveFocus()
+        keyClick(Qt.Key_Down)
+        verify(touche(objet, "touche1").activeFocus)
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Down)
+        verify(touche(objet, "touche5").activeFocus)
+        keyClick(Qt.Key_Space)
+        compare(objet.saisie, "1235")
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        verify(touche(objet, "touche0").activeFocus)
+        keyClick(Qt.Key_Right)
+        verify(touche(objet, "toucheValider").activeFocus)
+        keyClick(Qt.Key_Return)
+        compare(objet.validations, 1)
+        // At an edge the focus stays.
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Down)
+        verify(touche(objet, "toucheValider").activeFocus)
+    }
+
+    // A key that does nothing is passed over by the arrows.
+    function test_fleches_sautent_les_touches_inactives() {
+        const objet = creer()
+        touche(objet, "touche7").forceActiveFocus()
+        keyClick(Qt.Key_Down)
+        verify(touche(objet, "touche7").activeFocus, "erase key inactive: nowhere to go")
+        touche(objet, "touche0").forceActiveFocus()
+        keyClick(Qt.Key_Left)
+        verify(touche(objet, "touche0").activeFocus)
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_Left)
+        verify(touche(objet, "toucheEffacer").activeFocus)
+    }
+
+    // Each digit added or erased is heard as the new count, once; a digit that changes nothing
+    // is not heard.
+    function test_compte_annonce() {
+        const objet = creer({ saisie: "123" })
+        annonces.clear()
+        mouseClick(touche(objet, "touche4"))
+        tryCompare(annonces, "count", 1)
+        compare(annonces.signalArguments[0][0], "4 chiffres sur 4 saisis")
+        mouseClick(touche(objet, "touche5"))
+        mouseClick(touche(objet, "toucheEffacer"))
+        tryCompare(annonces, "count", 2)
+        compare(annonces.signalArguments[1][0], "3 chiffres sur 4 saisis")
+        mouseClick(touche(objet, "toucheEffacer"))
+        tryCompare(annonces, "count", 3)
+        mouseClick(touche(objet, "toucheEffacer"))
+        tryCompare(annonces, "count", 4)
+        compare(annonces.signalArguments[3][0], "1 chiffre sur 4 saisi")
     }
 
     Component {
