@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
+#include <QtQuickTest/quicktest.h>
 #include <memory>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -1113,6 +1114,9 @@ void TestAcces::parcours()
             coins.append(pilote.element(nom)->mapToScene(QPointF(0, 0)));
         return coins;
     };
+    // The screen behind it may still be laying out (a wrapped note grows its check box): what
+    // must not move is what the user sees once it is laid out.
+    QVERIFY(QQuickTest::qWaitForPolish(fenetre));
     const QList<QPointF> avecAnnonce = positions();
     for (const QString &nom : {u"type_familial"_s, u"type_individuel"_s, u"type_associatif"_s,
                                u"champCode"_s, u"caseSeSouvenir"_s, u"boutonContinuer"_s}) {
