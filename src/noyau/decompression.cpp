@@ -154,14 +154,19 @@ Decompression::Etat Decompression::ajouter(QByteArrayView octets, QList<QByteArr
         QList<QByteArray> produit;
         QList<QByteArray> &cible = derniere ? sortie : produit;
         const qsizetype avant = m_couches[i]->produits;
+        Etat etat = Etat::enCours;
         for (const QByteArray &morceau : std::as_const(entree)) {
-            const Etat etat = m_couches[i]->ajouter(morceau, cible, m_limite);
+            etat = m_couches[i]->ajouter(morceau, cible, m_limite);
             if (etat != Etat::enCours)
-                return m_etat = etat;
+                break;
         }
+        // What the last layer handed out counts even when it then fails (bytes after the end of
+        // the stream): the size is what the caller holds.
         if (derniere)
             m_taille += m_couches[i]->produits - avant;
-        else
+        if (etat != Etat::enCours)
+            return m_etat = etat;
+        if (!derniere)
             entree = std::move(produit);
     }
     return m_etat;
