@@ -20,6 +20,42 @@
 
 namespace orvalune::test {
 
+namespace {
+
+// A listening socket on a free loopback port; `port` receives its number.
+int ecouterSurLaBoucle(int &port)
+{
+    const int ecoute = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t taille = sizeof adresse;
+    if (::bind(ecoute, reinterpret_cast<sockaddr *>(&adresse), taille) != 0 ||
+        ::listen(ecoute, 64) != 0 ||
+        ::getsockname(ecoute, reinterpret_cast<sockaddr *>(&adresse), &taille) != 0)
+        qFatal("no loopback port for a test server");
+    port = ntohs(adresse.sin_port);
+    return ecoute;
+}
+
+// Stops a server's accepting thread, then every connection's thread it started, then listening.
+template <typename Etat>
+void arreter(Etat &etat)
+{
+    etat.arrete = true;
+    etat.accueil.join();
+    std::vector<std::thread> fils;
+    {
+        std::lock_guard verrouille(etat.verrou);
+        fils.swap(etat.fils);
+    }
+    for (std::thread &fil : fils)
+        fil.join();
+    ::close(etat.ecoute);
+}
+
+} // namespace
+
 struct ServeurBrut::Etat
 {
     Script script;
@@ -191,31 +227,13 @@ ServeurBrut::ServeurBrut(Script script)
     if (SSL_CTX_use_certificate_chain_file(m_etat->contexte, ORVALUNE_TEST_CERT) != 1 ||
         SSL_CTX_use_PrivateKey_file(m_etat->contexte, ORVALUNE_TEST_CLE, SSL_FILETYPE_PEM) != 1)
         qFatal("ServeurBrut: certificate or key unreadable");
-    m_etat->ecoute = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t taille = sizeof adresse;
-    if (::bind(m_etat->ecoute, reinterpret_cast<sockaddr *>(&adresse), taille) != 0 ||
-        ::listen(m_etat->ecoute, 64) != 0 ||
-        ::getsockname(m_etat->ecoute, reinterpret_cast<sockaddr *>(&adresse), &taille) != 0)
-        qFatal("ServeurBrut: no loopback port");
-    m_etat->port = ntohs(adresse.sin_port);
+    m_etat->ecoute = ecouterSurLaBoucle(m_etat->port);
     m_etat->accueil = std::thread([etat = m_etat.get()] { etat->accueillir(); });
 }
 
 ServeurBrut::~ServeurBrut()
 {
-    m_etat->arrete = true;
-    m_etat->accueil.join();
-    std::vector<std::thread> fils;
-    {
-        std::lock_guard verrouille(m_etat->verrou);
-        fils.swap(m_etat->fils);
-    }
-    for (std::thread &fil : fils)
-        fil.join();
-    ::close(m_etat->ecoute);
+    arreter(*m_etat);
     SSL_CTX_free(m_etat->contexte);
 }
 
@@ -266,25 +284,6 @@ ServeurBrut::Acte ServeurBrut::reponse(int statut, QByteArray corps, QByteArray 
 }
 
 // ---- The CONNECT proxy ---------------------------------------------------------------------
-
-namespace {
-
-int ecouterSurLaBoucle(int &port)
-{
-    const int ecoute = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t taille = sizeof adresse;
-    if (::bind(ecoute, reinterpret_cast<sockaddr *>(&adresse), taille) != 0 ||
-        ::listen(ecoute, 64) != 0 ||
-        ::getsockname(ecoute, reinterpret_cast<sockaddr *>(&adresse), &taille) != 0)
-        qFatal("MandataireConnect: no loopback port");
-    port = ntohs(adresse.sin_port);
-    return ecoute;
-}
-
-} // namespace
 
 struct MandataireConnect::Etat
 {
@@ -380,16 +379,7 @@ MandataireConnect::MandataireConnect()
 
 MandataireConnect::~MandataireConnect()
 {
-    m_etat->arrete = true;
-    m_etat->accueil.join();
-    std::vector<std::thread> fils;
-    {
-        std::lock_guard verrouille(m_etat->verrou);
-        fils.swap(m_etat->fils);
-    }
-    for (std::thread &fil : fils)
-        fil.join();
-    ::close(m_etat->ecoute);
+    arreter(*m_etat);
 }
 
 int MandataireConnect::port() const
