@@ -170,7 +170,7 @@ Rectangle {
                 objectName: "ongletSession"
                 anchors.fill: parent
                 visible: etatEspace.onglet === EtatEspaceConnecte.Session
-                vue: etatEspace.vueSession
+                vue: etatEspace.vues[EtatEspaceConnecte.Session]
                 tableau: etatEspace.tableau
                 devise: etatEspace.devise
                 rafraichissement: etatEspace.rafraichissement
@@ -181,14 +181,14 @@ Rectangle {
                 objectName: "ongletMarche"
                 anchors.fill: parent
                 visible: etatEspace.onglet === EtatEspaceConnecte.Marche
-                vue: etatEspace.vueMarche
+                vue: etatEspace.vues[EtatEspaceConnecte.Marche]
                 instruments: etatEspace.instruments
             }
             OngletCarte {
                 objectName: "ongletCarte"
                 anchors.fill: parent
                 visible: etatEspace.onglet === EtatEspaceConnecte.Carte
-                vue: etatEspace.vueCarte
+                vue: etatEspace.vues[EtatEspaceConnecte.Carte]
                 carte: etatEspace.carte
             }
             OngletProfil {
