@@ -988,20 +988,23 @@ void TestAcces::parcours()
     QObject *etat = pilote.objet(u"etatEspace"_s);
     QVERIFY(etat);
     QTRY_VERIFY_WITH_TIMEOUT(!etat->property("chargement").toBool(), 10000);
-    QTRY_COMPARE(nomFocus(pilote), u"onglet0"_s);
+    QTRY_COMPARE(nomFocus(pilote), u"boutonOngletSession"_s);
     QVERIFY(focusAccessible(pilote));
-    QVERIFY(anneauDe(pilote.element(u"onglet0"_s)));
-    QQuickItem *barre = pilote.element(u"onglet0"_s);
+    QVERIFY(anneauDe(pilote.element(u"boutonOngletSession"_s)));
+    QQuickItem *barre = pilote.element(u"boutonOngletSession"_s);
+    // In the order of the tab bar.
+    const QStringList boutons = {u"boutonOngletSession"_s, u"boutonOngletMarche"_s,
+                                 u"boutonOngletCarte"_s, u"boutonOngletProfil"_s};
     const QStringList pages = {u"tableauDeBord"_s, u"listeInstruments"_s, u"carte"_s, u"profil"_s};
     for (int onglet = 0; onglet < 4; ++onglet) {
         if (clavier && onglet > 0) {
             // Tab leaves the page for the tab bar; the arrows choose the tab.
-            for (int i = 0; i < 30 && !nomFocus(pilote).startsWith(u"onglet"_s); ++i)
+            for (int i = 0; i < 30 && !nomFocus(pilote).startsWith(u"boutonOnglet"_s); ++i)
                 pilote.touche(Qt::Key_Tab);
             for (int i = 0; i < 4 && etat->property("onglet").toInt() != onglet; ++i)
                 pilote.touche(Qt::Key_Right);
         } else if (!clavier) {
-            QVERIFY(appuyer(pilote, u"onglet%1"_s.arg(onglet)));
+            QVERIFY(appuyer(pilote, boutons[onglet]));
         }
         QTRY_COMPARE(etat->property("onglet").toInt(), onglet);
         QQuickItem *page = pilote.attendreElement(pages[onglet]);
