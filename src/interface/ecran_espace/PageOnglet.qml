@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Orvalune.Theme
 import Orvalune.EcranEspace
 
 // A tab with an answer of its own: a progress indicator while its first answer is awaited, what
