@@ -46,8 +46,8 @@ std::shared_ptr<const Json> objetDe(std::optional<Json> reponse)
 // - `prefixe`: the banner line's start when that request fails with one of the client's own
 //   sentences (a failure of an unknown kind just leaves the resource empty);
 // - `avant`, on the UI thread, then `lire`, on a worker: what its reader needs of what is shown,
-//   then the reading of the answer (absent when the request failed), which also lets go of the
-//   answer there;
+//   then the reading of the answer (absent when the request failed), which lets go there of
+//   what it does not keep;
 // - `appliquer`: replaces what the espace holds, and gives the signal to emit once every entry
 //   has been applied, or none when nothing shown changed;
 // - `onglet`, `recue`, `aDuContenu`: the tab that shows it, and what its view is chosen from.
@@ -256,6 +256,11 @@ struct EtatEspaceConnecte::Ressources
         return {Entree<I>::lire(std::move(std::get<I>(avants)),
                                 std::move(std::get<I>(resultats).reponse))...};
     }
+    static void lireDans(std::shared_ptr<std::optional<Lectures>> boite, Avants avants,
+                         Resultats resultats)
+    {
+        *boite = lire(std::move(avants), std::move(resultats), Indices());
+    }
 
     template <std::size_t... I>
     static QStringList lignes(const Resultats &resultats, std::index_sequence<I...>)
@@ -418,12 +423,9 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         // than as the future's result: the awaited future keeps a copy of its result until its
         // watcher is deleted, later and on this thread, and that copy would hold the trees.
         auto boite = std::make_shared<std::optional<Ressources::Lectures>>();
-        QFuture<void> lecture =
-            QtConcurrent::run([boite, avants = Ressources::avants(*this, Ressources::Indices()),
-                               resultats = std::move(resultats)]() mutable {
-                *boite = Ressources::lire(std::move(avants), std::move(resultats),
-                                          Ressources::Indices());
-            });
+        QFuture<void> lecture = QtConcurrent::run(&Ressources::lireDans, boite,
+                                                  Ressources::avants(*this, Ressources::Indices()),
+                                                  std::move(resultats));
         co_await lecture;
         Ressources::Lectures lectures = std::move(**boite);
         if (!moi) {
