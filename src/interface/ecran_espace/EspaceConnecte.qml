@@ -170,7 +170,7 @@ Rectangle {
                 objectName: "ongletSession"
                 anchors.fill: parent
                 visible: etatEspace.onglet === EtatEspaceConnecte.Session
-                vue: etatEspace.vueSession
+                vue: etatEspace.vues[EtatEspaceConnecte.Session]
                 tableau: etatEspace.tableau
                 devise: etatEspace.devise
                 rafraichissement: etatEspace.rafraichissement
@@ -181,14 +181,14 @@ Rectangle {
                 objectName: "ongletMarche"
                 anchors.fill: parent
                 visible: etatEspace.onglet === EtatEspaceConnecte.Marche
-                vue: etatEspace.vueMarche
+                vue: etatEspace.vues[EtatEspaceConnecte.Marche]
                 instruments: etatEspace.instruments
             }
             OngletCarte {
                 objectName: "ongletCarte"
                 anchors.fill: parent
                 visible: etatEspace.onglet === EtatEspaceConnecte.Carte
-                vue: etatEspace.vueCarte
+                vue: etatEspace.vues[EtatEspaceConnecte.Carte]
                 carte: etatEspace.carte
             }
             OngletProfil {
@@ -220,7 +220,7 @@ Rectangle {
             }
 
             RowLayout {
-                width: Math.min(parent.width, 720)
+                width: Math.min(parent.width, ThemeOrvalune.largeurColonneEspace)
                 height: parent.height - 1
                 x: (parent.width - width) / 2
                 y: 1
@@ -232,7 +232,7 @@ Rectangle {
                     BoutonOnglet {
                         required property var modelData
                         required property int index
-                        objectName: "onglet" + index
+                        objectName: "boutonOnglet" + modelData.nom
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         text: modelData.texte
@@ -247,39 +247,15 @@ Rectangle {
         }
     }
 
-    Dialog {
+    Dialogue {
         id: confirmation
         objectName: "confirmationSortie"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(parent ? parent.width - 48 : 360, 420)
-        modal: true
         // Tapping outside or the back key closes it without an answer.
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         focus: true
-        // Names the dialog for assistive technology; the header shows it.
         title: "Se déconnecter ?"
-        padding: 22
         topPadding: 8
 
-        // The dark theme's default dimming is a light veil; keep the navy behind the dialog.
-        Overlay.modal: Rectangle {
-            color: ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.7)
-        }
-        background: Rectangle {
-            color: ThemeOrvalune.surfaceCarte
-            radius: ThemeOrvalune.rayonCarte
-            border.width: 1
-            border.color: ThemeOrvalune.filetOr
-        }
-        header: Titre {
-            text: confirmation.title
-            etiquette.color: ThemeOrvalune.cremeTitre
-            etiquette.font.pixelSize: ThemeOrvalune.tailleTitreDialogue
-            etiquette.font.bold: true
-            etiquette.padding: 22
-            etiquette.bottomPadding: 0
-        }
         contentItem: Texte {
             text: "La session sera fermée sur le serveur, et cet appareil oubliera le code de votre espace. Vous devrez le ressaisir."
             color: ThemeOrvalune.texteClair
@@ -289,17 +265,19 @@ Rectangle {
         footer: RowLayout {
             spacing: 8
             Item { Layout.fillWidth: true }
-            BoutonDialogue {
+            BoutonTexte {
                 id: annuler
                 objectName: "annulerSortie"
                 text: "Annuler"
+                couleur: ThemeOrvalune.orClair
+                horizontalPadding: 8
                 Layout.bottomMargin: 8
                 onClicked: confirmation.close()
             }
-            BoutonDialogue {
+            BoutonTexte {
                 objectName: "confirmerSortie"
                 text: "Se déconnecter"
-                couleur: ThemeOrvalune.or
+                horizontalPadding: 8
                 Layout.rightMargin: 14
                 Layout.bottomMargin: 8
                 onClicked: {

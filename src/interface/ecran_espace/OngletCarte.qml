@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Orvalune.Theme
@@ -8,198 +7,179 @@ import Orvalune.Noyau
 
 // "Ma carte": the member's simulated card. Its code is not part of the answer read, and nothing
 // here shows or asks for it.
-Item {
+PageOnglet {
     id: onglet
 
-    // An Affichage.Vue, chosen by the espace's state.
-    property int vue: Affichage.Attente
     // The card of the last card answer.
     property carteBancaire carte
 
-    BusyIndicator {
-        objectName: "attente"
-        anchors.centerIn: parent
-        visible: onglet.vue === Affichage.Attente
-        running: visible
-    }
+    explication: "La carte n’a pas pu être chargée."
+    contenu: PageDefilante {
+        id: defilement
+        objectName: "carte"
+        clip: true
+        contentHeight: colonne.implicitHeight + 32
+        Accessible.name: "Ma carte"
 
-    Vide {
-        objectName: "vide"
-        anchors.fill: parent
-        visible: onglet.vue === Affichage.Vide
-        explication: "La carte n’a pas pu être chargée."
-    }
+        Column {
+            id: colonne
 
-    Loader {
-        anchors.fill: parent
-        active: onglet.vue === Affichage.Contenu
-        sourceComponent: PageDefilante {
-            id: defilement
-            objectName: "carte"
-            clip: true
-            contentHeight: colonne.implicitHeight + 32
-            Accessible.name: "Ma carte"
+            readonly property carteBancaire c: onglet.carte
 
-            Column {
-                id: colonne
+            width: Math.min(defilement.width - 32, ThemeOrvalune.largeurMaxColonne)
+            x: (defilement.width - width) / 2
+            y: 16
+            spacing: 14
 
-                readonly property carteBancaire c: onglet.carte
+            Item {
+                id: faceCarte
+                objectName: "faceCarte"
+                width: parent.width
+                height: Math.max(face.implicitHeight + 40, width / 1.7)
 
-                width: Math.min(defilement.width - 32, 520)
-                x: (defilement.width - width) / 2
-                y: 16
-                spacing: 14
+                readonly property real r: 18
 
-                Item {
-                    id: faceCarte
-                    objectName: "faceCarte"
-                    width: parent.width
-                    height: Math.max(face.implicitHeight + 40, width / 1.7)
+                // One stop of the keyboard, read as the card's texts in one sentence.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Format.phrase(["ORVALUNE", Format.numeroCarte(colonne.c),
+                                                Format.titulaireCarte(colonne.c),
+                                                colonne.c.gelee ? "GELÉE" : ""])
 
-                    readonly property real r: 18
+                AnneauFocus {
+                    rayon: faceCarte.r - 3
+                }
 
-                    // One stop of the keyboard, read as the card's texts in one sentence.
-                    activeFocusOnTab: true
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: Format.phrase(["ORVALUNE", Format.numeroCarte(colonne.c),
-                                                    Format.titulaireCarte(colonne.c),
-                                                    colonne.c.gelee ? "GELÉE" : ""])
-
-                    AnneauFocus {
-                        rayon: faceCarte.r - 3
-                    }
-
-                    // A rounded rectangle whose gradient runs along the diagonal, top left to
-                    // bottom right, which a Rectangle's gradient cannot do.
-                    Shape {
-                        anchors.fill: parent
-                        layer.enabled: true
-                        layer.samples: 4
-                        ShapePath {
-                            strokeWidth: 1
-                            strokeColor: ThemeOrvalune.bordBoutonContour
-                            fillGradient: LinearGradient {
-                                x1: 0
-                                y1: 0
-                                x2: faceCarte.width
-                                y2: faceCarte.height
-                                GradientStop { position: 0; color: ThemeOrvalune.fondChamp }
-                                GradientStop { position: 1; color: ThemeOrvalune.surfaceCarte }
-                            }
-                            PathSvg {
-                                readonly property real w: faceCarte.width - 0.5
-                                readonly property real h: faceCarte.height - 0.5
-                                readonly property real r: faceCarte.r
-                                path: "M " + (r + 0.5) + " 0.5 H " + (w - r) + " A " + r + " " + r
-                                      + " 0 0 1 " + w + " " + (r + 0.5) + " V " + (h - r) + " A "
-                                      + r + " " + r + " 0 0 1 " + (w - r) + " " + h + " H "
-                                      + (r + 0.5) + " A " + r + " " + r + " 0 0 1 0.5 " + (h - r)
-                                      + " V " + (r + 0.5) + " A " + r + " " + r + " 0 0 1 "
-                                      + (r + 0.5) + " 0.5 Z"
-                            }
+                // A rounded rectangle whose gradient runs along the diagonal, top left to
+                // bottom right, which a Rectangle's gradient cannot do.
+                Shape {
+                    anchors.fill: parent
+                    layer.enabled: true
+                    layer.samples: 4
+                    ShapePath {
+                        strokeWidth: 1
+                        strokeColor: ThemeOrvalune.bordBoutonContour
+                        fillGradient: LinearGradient {
+                            x1: 0
+                            y1: 0
+                            x2: faceCarte.width
+                            y2: faceCarte.height
+                            GradientStop { position: 0; color: ThemeOrvalune.fondChamp }
+                            GradientStop { position: 1; color: ThemeOrvalune.surfaceCarte }
+                        }
+                        PathSvg {
+                            readonly property real w: faceCarte.width - 0.5
+                            readonly property real h: faceCarte.height - 0.5
+                            readonly property real r: faceCarte.r
+                            path: "M " + (r + 0.5) + " 0.5 H " + (w - r) + " A " + r + " " + r
+                                  + " 0 0 1 " + w + " " + (r + 0.5) + " V " + (h - r) + " A "
+                                  + r + " " + r + " 0 0 1 " + (w - r) + " " + h + " H "
+                                  + (r + 0.5) + " A " + r + " " + r + " 0 0 1 0.5 " + (h - r)
+                                  + " V " + (r + 0.5) + " A " + r + " " + r + " 0 0 1 "
+                                  + (r + 0.5) + " 0.5 Z"
                         }
                     }
+                }
 
-                    ColumnLayout {
-                        id: face
-                        anchors.fill: parent
-                        anchors.margins: 20
-                        spacing: 12
+                ColumnLayout {
+                    id: face
+                    anchors.fill: parent
+                    anchors.margins: 20
+                    spacing: 12
 
-                        RowLayout {
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Texte {
+                            Accessible.ignored: true
                             Layout.fillWidth: true
+                            text: "ORVALUNE"
+                            color: ThemeOrvalune.or
+                            font.pixelSize: ThemeOrvalune.tailleAccent
+                            font.bold: true
+                            font.letterSpacing: 3
+                        }
+                        Rectangle {
+                            objectName: "badgeGelee"
+                            visible: colonne.c.gelee
+                            implicitWidth: badge.implicitWidth + 16
+                            implicitHeight: badge.implicitHeight + 6
+                            radius: 8
+                            color: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.2)
                             Texte {
                                 Accessible.ignored: true
-                                Layout.fillWidth: true
-                                text: "ORVALUNE"
-                                color: ThemeOrvalune.or
-                                font.pixelSize: ThemeOrvalune.tailleAccent
+                                id: badge
+                                anchors.centerIn: parent
+                                text: "GELÉE"
+                                color: ThemeOrvalune.rougeErreur
+                                font.pixelSize: ThemeOrvalune.tailleSurtitre
                                 font.bold: true
-                                font.letterSpacing: 3
+                                font.letterSpacing: 1
                             }
-                            Rectangle {
-                                objectName: "badgeGelee"
-                                visible: colonne.c.gelee
-                                implicitWidth: badge.implicitWidth + 16
-                                implicitHeight: badge.implicitHeight + 6
-                                radius: 8
-                                color: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.2)
-                                Texte {
-                                    Accessible.ignored: true
-                                    id: badge
-                                    anchors.centerIn: parent
-                                    text: "GELÉE"
-                                    color: ThemeOrvalune.rougeErreur
-                                    font.pixelSize: ThemeOrvalune.tailleSurtitre
-                                    font.bold: true
-                                    font.letterSpacing: 1
-                                }
-                            }
-                        }
-                        Item { Layout.fillHeight: true }
-                        Texte {
-                            Accessible.ignored: true
-                            objectName: "numero"
-                            Layout.fillWidth: true
-                            text: Format.numeroCarte(colonne.c)
-                            color: ThemeOrvalune.cremeTitre
-                            font.pixelSize: ThemeOrvalune.tailleGrand
-                            font.letterSpacing: 2
-                            fontSizeMode: Text.HorizontalFit
-                            minimumPixelSize: 12
-                            elide: Text.ElideRight
-                        }
-                        Texte {
-                            Accessible.ignored: true
-                            objectName: "titulaire"
-                            Layout.fillWidth: true
-                            text: Format.titulaireCarte(colonne.c)
-                            color: ThemeOrvalune.texteAttenue
-                            font.pixelSize: ThemeOrvalune.tailleLegende
-                            font.letterSpacing: 2
-                            elide: Text.ElideRight
                         }
                     }
-                }
-                LigneSimple {
-                    objectName: "plafond"
-                    width: parent.width
-                    visible: colonne.c.aUnPlafond
-                    libelle: "Plafond"
-                    valeur: colonne.c.aUnPlafond ? Format.texteFixe(colonne.c.plafond, 2) : ""
-                }
-                LigneSimple {
-                    objectName: "depense"
-                    width: parent.width
-                    visible: colonne.c.aUneDepense
-                    libelle: "Dépensé sur la période"
-                    valeur: colonne.c.aUneDepense ? Format.texteFixe(colonne.c.depense, 2) : ""
-                }
-                LigneSimple {
-                    objectName: "etatCarte"
-                    width: parent.width
-                    visible: colonne.c.aUnEtat
-                    libelle: "État"
-                    valeur: colonne.c.etat
-                }
-                Rectangle {
-                    objectName: "avisCarte"
-                    width: parent.width
-                    implicitHeight: avis.implicitHeight + 28
-                    radius: 12
-                    color: ThemeOrvalune.surfaceCarte
-                    border.width: 1
-                    border.color: ThemeOrvalune.filetOr
+                    Item { Layout.fillHeight: true }
                     Texte {
-                        id: avis
-                        x: 14
-                        y: 14
-                        width: parent.width - 28
-                        text: "Cette carte est SIMULÉE. Elle n’existe pas, elle ne paie rien, et son code ne s’affiche jamais dans l’application — il se consulte sur le site, dans l’espace familial. C’est une règle, pas une limite technique."
-                        color: ThemeOrvalune.texteAttenue
-                        font.pixelSize: ThemeOrvalune.tailleNote
-                        wrapMode: Text.Wrap
+                        Accessible.ignored: true
+                        objectName: "numero"
+                        Layout.fillWidth: true
+                        text: Format.numeroCarte(colonne.c)
+                        color: ThemeOrvalune.cremeTitre
+                        font.pixelSize: ThemeOrvalune.tailleGrand
+                        font.letterSpacing: 2
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 12
+                        elide: Text.ElideRight
                     }
+                    Texte {
+                        Accessible.ignored: true
+                        objectName: "titulaire"
+                        Layout.fillWidth: true
+                        text: Format.titulaireCarte(colonne.c)
+                        color: ThemeOrvalune.texteAttenue
+                        font.pixelSize: ThemeOrvalune.tailleLegende
+                        font.letterSpacing: 2
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+            LigneSimple {
+                objectName: "plafond"
+                width: parent.width
+                visible: colonne.c.aUnPlafond
+                libelle: "Plafond"
+                valeur: colonne.c.aUnPlafond ? Format.texteFixe(colonne.c.plafond, 2) : ""
+            }
+            LigneSimple {
+                objectName: "depense"
+                width: parent.width
+                visible: colonne.c.aUneDepense
+                libelle: "Dépensé sur la période"
+                valeur: colonne.c.aUneDepense ? Format.texteFixe(colonne.c.depense, 2) : ""
+            }
+            LigneSimple {
+                objectName: "etatCarte"
+                width: parent.width
+                visible: colonne.c.aUnEtat
+                libelle: "État"
+                valeur: colonne.c.etat
+            }
+            Rectangle {
+                objectName: "avisCarte"
+                width: parent.width
+                implicitHeight: avis.implicitHeight + 28
+                radius: 12
+                color: ThemeOrvalune.surfaceCarte
+                border.width: 1
+                border.color: ThemeOrvalune.filetOr
+                Texte {
+                    id: avis
+                    x: 14
+                    y: 14
+                    width: parent.width - 28
+                    text: "Cette carte est SIMULÉE. Elle n’existe pas, elle ne paie rien, et son code ne s’affiche jamais dans l’application — il se consulte sur le site, dans l’espace familial. C’est une règle, pas une limite technique."
+                    color: ThemeOrvalune.texteAttenue
+                    font.pixelSize: ThemeOrvalune.tailleNote
+                    wrapMode: Text.Wrap
                 }
             }
         }

@@ -5,26 +5,12 @@ import Orvalune.EcranEspace
 
 // "Marché": the instruments of the last market answer. The list creates rows only for what is on
 // screen, so a market of thousands of instruments scrolls as lightly as a short one.
-Item {
+PageOnglet {
     id: onglet
 
-    // An Affichage.Vue, chosen by the espace's state.
-    property int vue: Affichage.Attente
     property ModeleInstruments instruments
 
-    BusyIndicator {
-        objectName: "attente"
-        anchors.centerIn: parent
-        visible: onglet.vue === Affichage.Attente
-        running: visible
-    }
-
-    Vide {
-        objectName: "vide"
-        anchors.fill: parent
-        visible: onglet.vue === Affichage.Vide
-        explication: "Le marché n’a pas répondu. Les prix viennent du serveur : aucun prix n’est inventé sur l’appareil."
-    }
+    explication: "Le marché n’a pas répondu. Les prix viennent du serveur : aucun prix n’est inventé sur l’appareil."
 
     ListView {
         id: liste
@@ -74,7 +60,8 @@ Item {
             evenement.accepted = true
         }
 
-        readonly property real largeurColonne: Math.min(width - 32, 720)
+        readonly property real largeurColonne: Math.min(width - 32,
+                                                        ThemeOrvalune.largeurColonneEspace)
         readonly property real marge: (width - largeurColonne) / 2
 
         header: Texte {

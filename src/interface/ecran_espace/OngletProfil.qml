@@ -28,7 +28,7 @@ Item {
 
         Column {
             id: colonne
-            width: Math.min(defilement.width - 32, 720)
+            width: Math.min(defilement.width - 32, ThemeOrvalune.largeurColonneEspace)
             x: (defilement.width - width) / 2
             y: 16
             spacing: 12

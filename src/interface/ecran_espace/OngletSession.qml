@@ -6,11 +6,9 @@ import Orvalune.EcranEspace
 import Orvalune.Noyau
 
 // "Ma session": the member's dashboard. A reload keeps the dashboard on screen until it ends.
-Item {
+PageOnglet {
     id: onglet
 
-    // An Affichage.Vue, chosen by the espace's state.
-    property int vue: Affichage.Attente
     // The dashboard of the last state answer.
     property tableauDeBord tableau
     property string devise: "EUR"
@@ -21,28 +19,10 @@ Item {
     signal recharger
     signal tirerPourActualiser
 
-
-    BusyIndicator {
-        objectName: "attente"
-        anchors.centerIn: parent
-        visible: onglet.vue === Affichage.Attente
-        running: visible
-    }
-
-    Vide {
-        objectName: "vide"
-        anchors.fill: parent
-        visible: onglet.vue === Affichage.Vide
-        explication: "Le tableau de bord n’a pas pu être chargé."
-        avecReessai: true
-        onReessayer: onglet.recharger()
-    }
-
-    Loader {
-        anchors.fill: parent
-        active: onglet.vue === Affichage.Contenu
-        sourceComponent: tableauDeBord
-    }
+    explication: "Le tableau de bord n’a pas pu être chargé."
+    avecReessai: true
+    onReessayer: onglet.recharger()
+    contenu: tableauDeBord
 
     Component {
         id: tableauDeBord
@@ -66,7 +46,7 @@ Item {
 
                     readonly property tableauDeBord t: onglet.tableau
 
-                    width: Math.min(defilement.width - 32, 720)
+                    width: Math.min(defilement.width - 32, ThemeOrvalune.largeurColonneEspace)
                     x: (defilement.width - width) / 2
                     y: 16
                     spacing: 12

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the connected espace holds while the espace stays open: the tab shown, the three answers
-// of the last load that ended, the banner text and the loading flag. A load asks for the member's
-// state, the market and the card at once and applies the three results together once the last
-// has ended; the screen's QML only shows what this object holds.
+// What the connected espace holds while the espace stays open: the tab shown, the answers of the
+// last load that ended, the banner text and the loading flag. A load asks for every resource of
+// the table in etat_espace_connecte.cpp (the member's state, the market, the card) at once and
+// applies their results together once the last has ended; the screen's QML only shows what this
+// object holds.
 
 #include "client_orvalune.h"
 #include "json_fwd.h"
@@ -32,7 +33,8 @@ class EtatEspaceConnecte : public QObject
     Q_PROPERTY(orvalune::ClientOrvalune *client READ client WRITE setClient NOTIFY clientChange)
     // The tab shown, an Onglet; out-of-range values stop at the first or last tab.
     Q_PROPERTY(int onglet READ onglet WRITE setOnglet NOTIFY ongletChange)
-    // The tab bar, in the order of Onglet: one map {onglet, texte, icone} per tab.
+    // The tab bar, in the order of Onglet: one map {onglet, nom, texte, icone} per tab, `nom`
+    // being the Onglet's key, which names the tab's items (`boutonOngletMarche`).
     Q_PROPERTY(QVariantList onglets READ ongletsQml CONSTANT)
     Q_PROPERTY(bool chargement READ chargement NOTIFY change)
     // The banner's lines; empty when there is no banner.
@@ -52,10 +54,8 @@ class EtatEspaceConnecte : public QObject
     Q_PROPERTY(orvalune::ModeleInstruments *instruments READ modeleInstruments CONSTANT)
     // Not `present` without a card answer.
     Q_PROPERTY(orvalune::CarteBancaire carte READ carteQml NOTIFY carteChange)
-    // What each tab with an answer of its own shows.
-    Q_PROPERTY(orvalune::Affichage::Vue vueSession READ vueSession NOTIFY change)
-    Q_PROPERTY(orvalune::Affichage::Vue vueMarche READ vueMarche NOTIFY change)
-    Q_PROPERTY(orvalune::Affichage::Vue vueCarte READ vueCarte NOTIFY change)
+    // What each tab shows, an Affichage.Vue indexed by Onglet: `vues[EtatEspaceConnecte.Carte]`.
+    Q_PROPERTY(QVariantList vues READ vuesQml NOTIFY change)
     // True from a pull-to-refresh until the load that it started has ended.
     Q_PROPERTY(bool rafraichissement READ rafraichissement NOTIFY rafraichissementChange)
 public:
@@ -67,6 +67,8 @@ public:
     struct DescriptionOnglet
     {
         Onglet onglet;
+        // The Onglet's key.
+        QString nom;
         QString texte;
         QString icone;
     };
@@ -90,9 +92,9 @@ public:
     [[nodiscard]] const Pouvoirs &pouvoirs() const { return m_pouvoirs; }
     [[nodiscard]] QString devise() const;
     [[nodiscard]] QString piecesProfil() const;
-    [[nodiscard]] Affichage::Vue vueSession() const;
-    [[nodiscard]] Affichage::Vue vueMarche() const;
-    [[nodiscard]] Affichage::Vue vueCarte() const;
+    // A tab with an answer of its own waits for it, shows it, or says it is missing; any other
+    // tab shows its content at once.
+    [[nodiscard]] Affichage::Vue vue(Onglet onglet) const;
     [[nodiscard]] bool marcheRecu() const { return m_marcheRecu; }
     [[nodiscard]] ModeleInstruments *modeleInstruments() const { return m_instruments; }
     [[nodiscard]] const std::optional<CarteBancaire> &carte() const { return m_carte; }
@@ -119,28 +121,16 @@ Q_SIGNALS:
     void rafraichissementChange();
 
 private:
-    // What is read from the state and card answers, away from the UI thread.
-    struct EtatLu
-    {
-        // The same state answer as the one shown.
-        bool identique = false;
-        std::optional<TableauDeBord> tableau;
-        std::optional<Profil> profil;
-        Pouvoirs pouvoirs;
-        std::optional<CarteBancaire> carte;
-    };
-    [[nodiscard]] static EtatLu lireEtat(const Json *ancien, const Json *nouveau);
+    // The resources a load asks for, one entry each: defined with the load.
+    struct Ressources;
 
     QCoro::Task<> charger(int numero);
-    void appliquer(std::shared_ptr<const Json> etat, EtatLu lecture,
-                   std::optional<QList<Instrument>> instruments,
-                   const ModeleInstruments::Difference &difference, quint64 version,
-                   std::optional<CarteBancaire> carte, QStringList lignes);
 
     [[nodiscard]] QString erreurQml() const { return m_erreur.value_or(QString()); }
     [[nodiscard]] TableauDeBord tableauQml() const { return m_tableau.value_or(TableauDeBord()); }
     [[nodiscard]] Profil profilQml() const { return m_profil.value_or(Profil()); }
     [[nodiscard]] CarteBancaire carteQml() const { return m_carte.value_or(CarteBancaire()); }
+    [[nodiscard]] QVariantList vuesQml() const;
 
     QPointer<ClientOrvalune> m_client;
     int m_onglet = 0;

@@ -1,46 +1,22 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orvalune.EcransOuverture
 import Orvalune.Theme
 
 // Shows an address so that the user can take it elsewhere: the client never opens a browser.
 // "Copier" puts it on the clipboard and closes; "Fermer" only closes.
-Dialog {
+Dialogue {
     id: dialogue
 
     property string adresse
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 48 : 420, 460)
-    modal: true
+    largeurMax: 460
+    tailleTitre: ThemeOrvalune.tailleTitreBarre
     title: "Adresse à ouvrir"
-    padding: 22
     topPadding: 14
 
     // "Copier" has the keyboard as soon as the dialog shows; Escape closes it.
     onOpened: boutonCopier.forceActiveFocus(Qt.TabFocusReason)
-
-    Overlay.modal: Rectangle {
-        color: ThemeOrvalune.teinte(ThemeOrvalune.bleuNuit, 0.7)
-    }
-
-    background: Rectangle {
-        color: ThemeOrvalune.surfaceCarte
-        radius: ThemeOrvalune.rayonCarte
-        border.width: 1
-        border.color: ThemeOrvalune.filetOr
-    }
-
-    header: Titre {
-        text: dialogue.title
-        etiquette.color: ThemeOrvalune.cremeTitre
-        etiquette.font.pixelSize: ThemeOrvalune.tailleTitreBarre
-        etiquette.font.weight: ThemeOrvalune.graisseGras
-        etiquette.padding: 22
-        etiquette.bottomPadding: 0
-    }
 
     contentItem: TextEdit {
         objectName: "texteAdresse"

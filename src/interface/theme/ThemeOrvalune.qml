@@ -27,7 +27,10 @@ QtObject {
     // The smallest area a finger can aim at; a smaller look sits inside a hit area this large.
     readonly property int cibleTactile: 48
     readonly property color bordBoutonContour: "#55D4AF37"   // brand gold at alpha 0x55
+    // The widest a column of text and fields grows (the opening screens, the card's face).
     readonly property int largeurMaxColonne: 520
+    // The widest the espace's pages and its tab bar grow: a wider window centres them.
+    readonly property int largeurColonneEspace: 720
     readonly property color bordPuce: "#44D4AF37"            // brand gold at alpha 0x44
 
     // The application font: its ten digits share one advance in every weight, so figures line

@@ -11,6 +11,7 @@
 #include "acces_quick.h"
 #include "application_orvalune.h"
 #include "client_orvalune.h"
+#include "etat_espace_connecte.h"
 #include "ouverture.h"
 #include "pilote.h"
 #include "serveur_test.h"
@@ -18,6 +19,7 @@
 #include <QAccessible>
 #include <QFont>
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -36,6 +38,14 @@ using namespace orvalune::test;
 #include "modules_qml.h"
 
 namespace {
+
+using Onglet = EtatEspaceConnecte::Onglet;
+
+// The Onglet's key, which names its items: `boutonOngletMarche`, `ongletMarche`.
+QString nomDe(Onglet onglet)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Onglet>().valueToKey(int(onglet)));
+}
 
 const QByteArray etat = R"({
     "profil": {"id": "m1", "prenom": "Camille", "age": 12, "devise_affichage": "EUR"},
@@ -134,7 +144,7 @@ private:
 
     bool ouvrirDialogue()
     {
-        m_etat->setProperty("onglet", 3);
+        m_etat->setProperty("onglet", int(Onglet::Profil));
         auto *dialogue = m_fenetre->findChild<QObject *>(u"confirmationSortie"_s);
         return dialogue && presser(element(u"seDeconnecter"_s)) &&
                QTest::qWaitFor([&] { return dialogue->property("opened").toBool(); });
@@ -215,17 +225,23 @@ private Q_SLOTS:
 
         const int pageTab = QAccessible::PageTab;
         const int bouton = QAccessible::Button;
+        const int session = int(Onglet::Session);
+        const int profil = int(Onglet::Profil);
         QTest::addRow("onglet Ma session")
-            << 0 << false << u"onglet0"_s << u"Ma session"_s << pageTab;
-        QTest::addRow("onglet Marché") << 0 << false << u"onglet1"_s << u"Marché"_s << pageTab;
-        QTest::addRow("onglet Ma carte") << 0 << false << u"onglet2"_s << u"Ma carte"_s << pageTab;
-        QTest::addRow("onglet Profil") << 0 << false << u"onglet3"_s << u"Profil"_s << pageTab;
-        QTest::addRow("actualiser") << 0 << false << u"actualiser"_s << u"Actualiser"_s << bouton;
+            << session << false << u"boutonOngletSession"_s << u"Ma session"_s << pageTab;
+        QTest::addRow("onglet Marché")
+            << session << false << u"boutonOngletMarche"_s << u"Marché"_s << pageTab;
+        QTest::addRow("onglet Ma carte")
+            << session << false << u"boutonOngletCarte"_s << u"Ma carte"_s << pageTab;
+        QTest::addRow("onglet Profil")
+            << session << false << u"boutonOngletProfil"_s << u"Profil"_s << pageTab;
+        QTest::addRow("actualiser")
+            << session << false << u"actualiser"_s << u"Actualiser"_s << bouton;
         QTest::addRow("se déconnecter")
-            << 3 << false << u"seDeconnecter"_s << u"Se déconnecter"_s << bouton;
-        QTest::addRow("annuler") << 3 << true << u"annulerSortie"_s << u"Annuler"_s << bouton;
+            << profil << false << u"seDeconnecter"_s << u"Se déconnecter"_s << bouton;
+        QTest::addRow("annuler") << profil << true << u"annulerSortie"_s << u"Annuler"_s << bouton;
         QTest::addRow("confirmer")
-            << 3 << true << u"confirmerSortie"_s << u"Se déconnecter"_s << bouton;
+            << profil << true << u"confirmerSortie"_s << u"Se déconnecter"_s << bouton;
     }
 
     void controles()
@@ -266,7 +282,9 @@ private Q_SLOTS:
             QVERIFY(liste);
             QCOMPARE(liste->role(), QAccessible::PageTabList);
             QCOMPARE(liste->childCount(), 4);
-            QCOMPARE(liste->indexOfChild(acces), nom.back().digitValue());
+            // In the order of Onglet.
+            const QByteArray cle = nom.sliced(u"boutonOnglet"_s.size()).toLatin1();
+            QCOMPARE(liste->indexOfChild(acces), QMetaEnum::fromType<Onglet>().keyToValue(cle));
         } else {
             QVERIFY(controle->activeFocusOnTab());
         }
@@ -276,8 +294,8 @@ private Q_SLOTS:
     // twice by an item and one of its own.
     void arbre()
     {
-        for (int onglet = 0; onglet < 4; ++onglet) {
-            m_etat->setProperty("onglet", onglet);
+        for (Onglet onglet : {Onglet::Session, Onglet::Marche, Onglet::Carte, Onglet::Profil}) {
+            m_etat->setProperty("onglet", int(onglet));
             QAccessibleInterface *racine = QAccessible::queryAccessibleInterface(m_fenetre);
             QVERIFY(racine);
             parcourir(racine, [&](QAccessibleInterface *acces) {
@@ -298,20 +316,22 @@ private Q_SLOTS:
     // it, even from inside the page left.
     void ongletsParAccessibilite()
     {
-        const QStringList pages = {u"ongletSession"_s, u"ongletMarche"_s, u"ongletCarte"_s,
-                                   u"ongletProfil"_s};
-        for (int i : {2, 1, 3, 0}) {
-            QVERIFY(presser(element(u"onglet%1"_s.arg(i))));
-            QTRY_COMPARE(m_etat->property("onglet").toInt(), i);
-            QCOMPARE(m_fenetre->activeFocusItem(), element(u"onglet%1"_s.arg(i)));
-            if (i == 3)
+        const QList<Onglet> onglets = {Onglet::Session, Onglet::Marche, Onglet::Carte,
+                                       Onglet::Profil};
+        for (Onglet choisi : {Onglet::Carte, Onglet::Marche, Onglet::Profil, Onglet::Session}) {
+            QVERIFY(presser(element(u"boutonOnglet"_s + nomDe(choisi))));
+            QTRY_COMPARE(m_etat->property("onglet").toInt(), int(choisi));
+            QCOMPARE(m_fenetre->activeFocusItem(), element(u"boutonOnglet"_s + nomDe(choisi)));
+            if (choisi == Onglet::Profil)
                 element(u"seDeconnecter"_s)->forceActiveFocus(Qt::TabFocusReason);
-            for (int j = 0; j < 4; ++j) {
-                const QAccessible::State etat = interfaceDe(element(u"onglet%1"_s.arg(j)))->state();
+            for (Onglet onglet : onglets) {
+                const QAccessible::State etat =
+                    interfaceDe(element(u"boutonOnglet"_s + nomDe(onglet)))->state();
                 QVERIFY(etat.checkable);
-                QCOMPARE(bool(etat.checked), i == j);
-                QCOMPARE(bool(etat.selected), i == j);
-                QCOMPARE(pilote().element(pages[j]) != nullptr, i == j);
+                QCOMPARE(bool(etat.checked), choisi == onglet);
+                QCOMPARE(bool(etat.selected), choisi == onglet);
+                QCOMPARE(pilote().element(u"onglet"_s + nomDe(onglet)) != nullptr,
+                         choisi == onglet);
             }
         }
         // Choosing a tab never asks the server.
@@ -360,29 +380,29 @@ private Q_SLOTS:
     // The keyboard starts on the tab shown; the arrows move along the tab bar.
     void clavierOnglets()
     {
-        QTRY_COMPARE(m_fenetre->activeFocusItem(), element(u"onglet0"_s));
+        QTRY_COMPARE(m_fenetre->activeFocusItem(), element(u"boutonOngletSession"_s));
         pilote().touche(Qt::Key_Right);
-        QCOMPARE(m_etat->property("onglet").toInt(), 1);
-        QCOMPARE(m_fenetre->activeFocusItem(), element(u"onglet1"_s));
-        QVERIFY(element(u"onglet1"_s)->property("visualFocus").toBool());
+        QCOMPARE(m_etat->property("onglet").toInt(), int(Onglet::Marche));
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"boutonOngletMarche"_s));
+        QVERIFY(element(u"boutonOngletMarche"_s)->property("visualFocus").toBool());
         pilote().touche(Qt::Key_Right);
         pilote().touche(Qt::Key_Right);
-        QCOMPARE(m_etat->property("onglet").toInt(), 3);
+        QCOMPARE(m_etat->property("onglet").toInt(), int(Onglet::Profil));
         // The ends meet.
         pilote().touche(Qt::Key_Right);
-        QCOMPARE(m_etat->property("onglet").toInt(), 0);
+        QCOMPARE(m_etat->property("onglet").toInt(), int(Onglet::Session));
         pilote().touche(Qt::Key_Left);
-        QCOMPARE(m_etat->property("onglet").toInt(), 3);
+        QCOMPARE(m_etat->property("onglet").toInt(), int(Onglet::Profil));
         pilote().touche(Qt::Key_Left);
-        QCOMPARE(m_etat->property("onglet").toInt(), 2);
-        QCOMPARE(m_fenetre->activeFocusItem(), element(u"onglet2"_s));
+        QCOMPARE(m_etat->property("onglet").toInt(), int(Onglet::Carte));
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"boutonOngletCarte"_s));
         // Tab leaves the tab list at once: the other tabs are no stops of their own.
         pilote().touche(Qt::Key_Tab);
-        QVERIFY(!m_fenetre->activeFocusItem()->objectName().startsWith(u"onglet"_s));
+        QVERIFY(!m_fenetre->activeFocusItem()->objectName().startsWith(u"boutonOnglet"_s));
         pilote().touche(Qt::Key_Backtab);
-        QCOMPARE(m_fenetre->activeFocusItem(), element(u"onglet2"_s));
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"boutonOngletCarte"_s));
         // Tab reaches the page's controls; Enter and Space act like a click.
-        m_etat->setProperty("onglet", 3);
+        m_etat->setProperty("onglet", int(Onglet::Profil));
         element(u"seDeconnecter"_s)->forceActiveFocus(Qt::TabFocusReason);
         pilote().touche(Qt::Key_Return);
         QTRY_COMPARE(m_fenetre->activeFocusItem(), element(u"annulerSortie"_s));
@@ -432,8 +452,8 @@ private Q_SLOTS:
     {
         m_fenetre->resize(360, 640);
         QTRY_COMPARE(m_fenetre->height(), 640);
-        QTRY_COMPARE(m_fenetre->activeFocusItem(), element(u"onglet0"_s));
-        const qreal barre = element(u"onglet0"_s)->mapToScene(QPointF(0, 0)).y();
+        QTRY_COMPARE(m_fenetre->activeFocusItem(), element(u"boutonOngletSession"_s));
+        const qreal barre = element(u"boutonOngletSession"_s)->mapToScene(QPointF(0, 0)).y();
         const auto enVue = [&] {
             QQuickItem *focus = m_fenetre->activeFocusItem();
             const QRectF zone =
@@ -465,7 +485,7 @@ private Q_SLOTS:
 
         // The profile's way out, reached by Tab, is on view; Escape on its dialog leaves the
         // focus there, on view and ringed.
-        m_etat->setProperty("onglet", 3);
+        m_etat->setProperty("onglet", int(Onglet::Profil));
         QQuickItem *sortie = element(u"seDeconnecter"_s);
         for (int i = 0; i < 20 && m_fenetre->activeFocusItem() != sortie; ++i)
             pilote().touche(Qt::Key_Tab);

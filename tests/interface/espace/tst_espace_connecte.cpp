@@ -212,6 +212,15 @@ void TstEspaceConnecte::etatInitial()
     QVERIFY(!espace.carte());
     QCOMPARE(espace.devise(), QStringLiteral("EUR"));
     QCOMPARE(espace.pouvoirs(), Pouvoirs());
+    using Onglet = EtatEspaceConnecte::Onglet;
+    for (Onglet onglet : {Onglet::Session, Onglet::Marche, Onglet::Carte})
+        QCOMPARE(espace.vue(onglet), Affichage::Vue::Attente);
+    QCOMPARE(espace.vue(Onglet::Profil), Affichage::Vue::Contenu);
+    QCOMPARE(espace.property("vues").toList(),
+             QVariantList({static_cast<int>(Affichage::Vue::Attente),
+                           static_cast<int>(Affichage::Vue::Attente),
+                           static_cast<int>(Affichage::Vue::Attente),
+                           static_cast<int>(Affichage::Vue::Contenu)}));
 }
 
 void TstEspaceConnecte::onglets()
@@ -242,6 +251,7 @@ void TstEspaceConnecte::onglets()
     QCOMPARE(enQml.size(), descriptions.size());
     const QVariantMap marche = enQml.at(1).toMap();
     QCOMPARE(marche.value(QStringLiteral("onglet")).toInt(), static_cast<int>(Onglet::Marche));
+    QCOMPARE(marche.value(QStringLiteral("nom")).toString(), QStringLiteral("Marche"));
     QCOMPARE(marche.value(QStringLiteral("texte")).toString(), QStringLiteral("Marché"));
     QCOMPARE(marche.value(QStringLiteral("icone")).toString(), QStringLiteral("graphique"));
 }
@@ -342,6 +352,15 @@ void TstEspaceConnecte::echecs()
     QCOMPARE(espace.marcheRecu(), !marcheEchoue);
     QCOMPARE(espace.modeleInstruments()->rowCount(), marcheEchoue ? 0 : 2);
     QCOMPARE(espace.carte().has_value(), !carteEchoue);
+    // Each tab's view follows its own answer.
+    using Onglet = EtatEspaceConnecte::Onglet;
+    const auto vue = [](bool echoue) {
+        return echoue ? Affichage::Vue::Vide : Affichage::Vue::Contenu;
+    };
+    QCOMPARE(espace.vue(Onglet::Session), vue(etatEchoue));
+    QCOMPARE(espace.vue(Onglet::Marche), vue(marcheEchoue));
+    QCOMPARE(espace.vue(Onglet::Carte), vue(carteEchoue));
+    QCOMPARE(espace.vue(Onglet::Profil), Affichage::Vue::Contenu);
 }
 
 void TstEspaceConnecte::lectureDeLaCarte_data()
@@ -398,6 +417,8 @@ void TstEspaceConnecte::marcheSansInstruments()
     QVERIFY(banc.espace->marcheRecu());
     QCOMPARE(banc.espace->modeleInstruments()->rowCount(), 0);
     QVERIFY(!banc.espace->erreur());
+    // An answer without a row to show is not one still awaited.
+    QCOMPARE(banc.espace->vue(EtatEspaceConnecte::Onglet::Marche), Affichage::Vue::Vide);
 }
 
 void TstEspaceConnecte::rechargementGardeLesDonnees()

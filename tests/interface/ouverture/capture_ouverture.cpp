@@ -154,7 +154,7 @@ void parcoursOuverture(Capture &capture)
 
     serveur.repondre("POST", "/api/deconnexion",
                      Reponse::json(R"({"message": "Serveur en maintenance."})", 503));
-    exiger(pilote.cliquer(u"onglet3"_s), "profile tab");
+    exiger(pilote.cliquer(u"boutonOngletProfil"_s), "profile tab");
     exiger(pilote.cliquer(pilote.attendreElement(u"seDeconnecter"_s)), "Se déconnecter");
     exiger(pilote.cliquer(pilote.attendreElement(u"confirmerSortie"_s)), "confirmation");
     exiger(pilote.attendreEcran(u"ecranCodeEspace"_s), "espace code screen after logout");

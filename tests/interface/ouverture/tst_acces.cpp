@@ -988,27 +988,37 @@ void TestAcces::parcours()
     QObject *etat = pilote.objet(u"etatEspace"_s);
     QVERIFY(etat);
     QTRY_VERIFY_WITH_TIMEOUT(!etat->property("chargement").toBool(), 10000);
-    QTRY_COMPARE(nomFocus(pilote), u"onglet0"_s);
+    QTRY_COMPARE(nomFocus(pilote), u"boutonOngletSession"_s);
     QVERIFY(focusAccessible(pilote));
-    QVERIFY(anneauDe(pilote.element(u"onglet0"_s)));
-    QQuickItem *barre = pilote.element(u"onglet0"_s);
-    const QStringList pages = {u"tableauDeBord"_s, u"listeInstruments"_s, u"carte"_s, u"profil"_s};
-    for (int onglet = 0; onglet < 4; ++onglet) {
-        if (clavier && onglet > 0) {
+    QVERIFY(anneauDe(pilote.element(u"boutonOngletSession"_s)));
+    QQuickItem *barre = pilote.element(u"boutonOngletSession"_s);
+    // Each tab by its button, with the page that holds its figures, in the order of the bar.
+    const QList<std::pair<QString, QString>> onglets = {
+        {u"boutonOngletSession"_s, u"tableauDeBord"_s},
+        {u"boutonOngletMarche"_s, u"listeInstruments"_s},
+        {u"boutonOngletCarte"_s, u"carte"_s},
+        {u"boutonOngletProfil"_s, u"profil"_s}};
+    for (const auto &onglet : onglets) {
+        const QString &bouton = onglet.first;
+        const QString &nomPage = onglet.second;
+        const auto choisi = [&pilote, &bouton] {
+            return pilote.element(bouton)->property("choisi").toBool();
+        };
+        if (clavier && !choisi()) {
             // Tab leaves the page for the tab bar; the arrows choose the tab.
-            for (int i = 0; i < 30 && !nomFocus(pilote).startsWith(u"onglet"_s); ++i)
+            for (int i = 0; i < 30 && !nomFocus(pilote).startsWith(u"boutonOnglet"_s); ++i)
                 pilote.touche(Qt::Key_Tab);
-            for (int i = 0; i < 4 && etat->property("onglet").toInt() != onglet; ++i)
+            for (qsizetype i = 0; i < onglets.size() && !choisi(); ++i)
                 pilote.touche(Qt::Key_Right);
         } else if (!clavier) {
-            QVERIFY(appuyer(pilote, u"onglet%1"_s.arg(onglet)));
+            QVERIFY(appuyer(pilote, bouton));
         }
-        QTRY_COMPARE(etat->property("onglet").toInt(), onglet);
-        QQuickItem *page = pilote.attendreElement(pages[onglet]);
+        QTRY_VERIFY(choisi());
+        QQuickItem *page = pilote.attendreElement(nomPage);
         QVERIFY(page);
         QStringList figures;
         figuresSous(page, figures);
-        QVERIFY2(!figures.isEmpty(), qPrintable(pages[onglet]));
+        QVERIFY2(!figures.isEmpty(), qPrintable(nomPage));
         QStringList lus;
         if (clavier) {
             // Tab enters the page; Down walks it to its end.
@@ -1041,9 +1051,8 @@ void TestAcces::parcours()
                      lus);
         }
         const QStringList manquantes = nonLues(figures, lus);
-        QVERIFY2(manquantes.isEmpty(),
-                 qPrintable(pages[onglet] + u": "_s + manquantes.join(u" | "_s) + u"\nread: "_s +
-                            lus.join(u" | "_s)));
+        QVERIFY2(manquantes.isEmpty(), qPrintable(nomPage + u": "_s + manquantes.join(u" | "_s) +
+                                                  u"\nread: "_s + lus.join(u" | "_s)));
     }
 
     // Logout, cancelled once, then confirmed.

@@ -364,7 +364,7 @@ void TestApplication::parcoursJusquALEspaceEtRetour()
     // espace code screen, with the warning in the snack bar above it.
     serveur.repondre("POST", "/api/deconnexion",
                      Reponse::json(R"({"message": "Serveur en maintenance."})", 503));
-    QVERIFY(pilote.cliquer(u"onglet3"_s));
+    QVERIFY(pilote.cliquer(u"boutonOngletProfil"_s));
     QVERIFY(pilote.cliquer(pilote.attendreElement(u"seDeconnecter"_s)));
     QVERIFY(pilote.cliquer(pilote.attendreElement(u"confirmerSortie"_s)));
     QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));

@@ -2,6 +2,7 @@
 // open the family espace, connect as Léo, visit the four tabs, refresh, log out.
 
 #include "application_orvalune.h"
+#include "etat_espace_connecte.h"
 #include "pilote.h"
 #include "serveur_demo_en_cours.h"
 
@@ -81,15 +82,15 @@ private Q_SLOTS:
         QVERIFY(pilote.attendreElement(u"position0"_s));
 
         // Marché: the fourteen instruments of the demo market.
-        QVERIFY(pilote.cliquer(u"onglet1"_s));
+        QVERIFY(pilote.cliquer(u"boutonOngletMarche"_s));
         QTRY_COMPARE(valeur(pilote, u"listeInstruments"_s, "count").toInt(), 14);
 
         // Ma carte: Léo's card is frozen.
-        QVERIFY(pilote.cliquer(u"onglet2"_s));
+        QVERIFY(pilote.cliquer(u"boutonOngletCarte"_s));
         QVERIFY(pilote.attendreElement(u"badgeGelee"_s));
 
         // Profil.
-        QVERIFY(pilote.cliquer(u"onglet3"_s));
+        QVERIFY(pilote.cliquer(u"boutonOngletProfil"_s));
         QCOMPARE(valeur(pilote, u"prenom"_s, "text").toString(), u"Léo"_s);
         QCOMPARE(valeur(pilote, u"pieces"_s, "text").toString(), u"12 ans · enfant"_s);
 
@@ -100,7 +101,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(fini.count(), 1, 30000);
         QVERIFY(!etat->property("chargement").toBool());
         QCOMPARE(etat->property("erreur").toString(), QString());
-        QCOMPARE(etat->property("onglet").toInt(), 3);
+        QCOMPARE(etat->property("onglet").toInt(),
+                 static_cast<int>(orvalune::EtatEspaceConnecte::Onglet::Profil));
 
         // Logging out closes the session on the server: no warning, back to the espace code.
         QVERIFY(pilote.cliquer(pilote.attendreElement(u"seDeconnecter"_s)));

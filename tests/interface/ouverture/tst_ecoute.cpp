@@ -385,11 +385,11 @@ void TestEcoute::parcours()
     // The espace: the end of the load, the tab shown with its position, the next tab.
     QVERIFY(pilote.attendreEcran(u"espaceConnecte"_s));
     QVERIFY2(entendu(u"Chargement terminé"_s, marque), qPrintable(entendus(marque)));
-    QTRY_COMPARE(nomFocus(pilote), u"onglet0"_s);
+    QTRY_COMPARE(nomFocus(pilote), u"boutonOngletSession"_s);
     QVERIFY2(entendu(u"1 sur 4"_s, marque), qPrintable(entendus(marque)));
     marque = m_orca->marque();
     touche(pilote.fenetre(), Qt::Key_Right);
-    QTRY_COMPARE(nomFocus(pilote), u"onglet1"_s);
+    QTRY_COMPARE(nomFocus(pilote), u"boutonOngletMarche"_s);
     QVERIFY2(entendu(u"Marché"_s, marque), qPrintable(entendus(marque)));
     QVERIFY2(entendu(u"2 sur 4"_s, marque), qPrintable(entendus(marque)));
     // The codes' digits were never said as typed: the keys' names are heard while moving over
@@ -401,10 +401,10 @@ void TestEcoute::parcours()
 
     // Logout whose server call fails: the warning is heard over the espace code screen.
     touche(pilote.fenetre(), Qt::Key_Left);
-    QTRY_COMPARE(nomFocus(pilote), u"onglet0"_s);
+    QTRY_COMPARE(nomFocus(pilote), u"boutonOngletSession"_s);
     marque = m_orca->marque();
     touche(pilote.fenetre(), Qt::Key_Left);
-    QTRY_COMPARE(nomFocus(pilote), u"onglet3"_s);
+    QTRY_COMPARE(nomFocus(pilote), u"boutonOngletProfil"_s);
     QVERIFY2(entendu(u"4 sur 4"_s, marque), qPrintable(entendus(marque)));
     QQuickItem *sortie = pilote.attendreElement(u"seDeconnecter"_s);
     QVERIFY(sortie);

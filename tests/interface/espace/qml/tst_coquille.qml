@@ -51,11 +51,12 @@ TestCase {
         attendreChargement(espace)
     }
 
-    function choisirOnglet(espace, index) {
-        var bouton = findChild(espace, "onglet" + index)
+    // `onglet` is an EtatEspaceConnecte.Onglet; its button is named by the tab's name.
+    function choisirOnglet(espace, onglet) {
+        var bouton = findChild(espace, "boutonOnglet" + espace.etat.onglets[onglet].nom)
         verify(bouton)
         mouseClick(bouton)
-        compare(espace.etat.onglet, index)
+        compare(espace.etat.onglet, onglet)
     }
 
     function test_premierAffichage() {
@@ -67,15 +68,17 @@ TestCase {
         compare(espace.etat.chargement, true)
         compare(findChild(espace, "bandeau").visible, false)
 
-        var attentes = ["ongletSession", "ongletMarche", "ongletCarte"]
-        for (var i = 0; i < attentes.length; ++i) {
-            choisirOnglet(espace, i)
-            var onglet = findChild(espace, attentes[i])
-            compare(findChild(onglet, "attente").visible, true, attentes[i])
-            compare(findChild(onglet, "vide").visible, false, attentes[i])
+        var attentes = [[EtatEspaceConnecte.Session, "ongletSession"],
+                        [EtatEspaceConnecte.Marche, "ongletMarche"],
+                        [EtatEspaceConnecte.Carte, "ongletCarte"]]
+        for (var [choisi, page] of attentes) {
+            choisirOnglet(espace, choisi)
+            var onglet = findChild(espace, page)
+            compare(findChild(onglet, "attente").visible, true, page)
+            compare(findChild(onglet, "vide").visible, false, page)
         }
         // The profile tab shows at once: no header, and no right granted.
-        choisirOnglet(espace, 3)
+        choisirOnglet(espace, EtatEspaceConnecte.Profil)
         var profil = findChild(espace, "ongletProfil")
         compare(findChild(profil, "entete").visible, false)
         for (var droit of ["droitParental", "droitBancaire", "droitPhoto"])
@@ -94,20 +97,27 @@ TestCase {
     function test_barreDOnglets() {
         var espace = creer()
         attendreChargement(espace)
-        var textes = ["Ma session", "Marché", "Ma carte", "Profil"]
-        var icones = ["portefeuille", "graphique", "carte", "personne"]
+        var onglets = [
+            { onglet: EtatEspaceConnecte.Session, bouton: "boutonOngletSession",
+              texte: "Ma session", icone: "portefeuille" },
+            { onglet: EtatEspaceConnecte.Marche, bouton: "boutonOngletMarche",
+              texte: "Marché", icone: "graphique" },
+            { onglet: EtatEspaceConnecte.Carte, bouton: "boutonOngletCarte",
+              texte: "Ma carte", icone: "carte" },
+            { onglet: EtatEspaceConnecte.Profil, bouton: "boutonOngletProfil",
+              texte: "Profil", icone: "personne" }]
         var requetes = Banc.nombreRequetes()
-        for (var i = 0; i < 4; ++i) {
-            var bouton = findChild(espace, "onglet" + i)
-            compare(bouton.Accessible.name, textes[i])
+        for (var choisi of onglets) {
+            var bouton = findChild(espace, choisi.bouton)
+            compare(bouton.Accessible.name, choisi.texte)
             mouseClick(bouton)
-            compare(espace.etat.onglet, i)
-            for (var j = 0; j < 4; ++j) {
-                var autre = findChild(espace, "onglet" + j)
+            compare(espace.etat.onglet, choisi.onglet)
+            for (var onglet of onglets) {
+                var autre = findChild(espace, onglet.bouton)
                 var icone = findChild(autre, "icone")
-                compare(icone.nom, icones[j])
-                compare(icone.plein, i === j)
-                compare(autre.choisi, i === j)
+                compare(icone.nom, onglet.icone)
+                compare(icone.plein, onglet === choisi)
+                compare(autre.choisi, onglet === choisi)
             }
         }
         // Choosing a tab never asks the server: only the reload's three requests arrive.
@@ -147,14 +157,14 @@ TestCase {
         compare(bandeau.visible, true)
         compare(bandeau.erreur, "Le marché : Le marché dort.")
 
-        choisirOnglet(espace, 1)
+        choisirOnglet(espace, EtatEspaceConnecte.Marche)
         var marche = findChild(espace, "ongletMarche")
         compare(findChild(marche, "vide").visible, true)
         compare(findChild(findChild(marche, "vide"), "reessayer").visible, false)
         // The other tabs show their answers.
-        choisirOnglet(espace, 0)
+        choisirOnglet(espace, EtatEspaceConnecte.Session)
         compare(findChild(findChild(espace, "ongletSession"), "tableauDeBord").visible, true)
-        choisirOnglet(espace, 2)
+        choisirOnglet(espace, EtatEspaceConnecte.Carte)
         verify(findChild(findChild(espace, "ongletCarte"), "faceCarte"))
     }
 
@@ -171,7 +181,7 @@ TestCase {
     function test_rechargementGardeLesDonnees() {
         var espace = creer()
         attendreChargement(espace)
-        choisirOnglet(espace, 1)
+        choisirOnglet(espace, EtatEspaceConnecte.Marche)
         var liste = findChild(findChild(espace, "ongletMarche"), "listeInstruments")
         compare(liste.visible, true)
 
@@ -186,9 +196,9 @@ TestCase {
         // The previous answers stay on screen until the reload ends.
         compare(liste.visible, true)
         compare(liste.count, 4)
-        choisirOnglet(espace, 0)
+        choisirOnglet(espace, EtatEspaceConnecte.Session)
         compare(findChild(findChild(espace, "ongletSession"), "tableauDeBord").visible, true)
-        choisirOnglet(espace, 1)
+        choisirOnglet(espace, EtatEspaceConnecte.Marche)
 
         Banc.liberer()
         attendreChargement(espace)
@@ -201,7 +211,7 @@ TestCase {
         var ouverture = Banc.ouverture()
         var espace = creer(ouverture)
         attendreChargement(espace)
-        choisirOnglet(espace, 3)
+        choisirOnglet(espace, EtatEspaceConnecte.Profil)
         var dialogue = findChild(espace, "confirmationSortie")
         var etape = ouverture.etape
 
@@ -223,7 +233,7 @@ TestCase {
         barriere(espace)
         compare(Banc.nombreRequetesVers("/api/deconnexion"), 0)
         compare(ouverture.etape, etape)
-        compare(espace.etat.onglet, 3)
+        compare(espace.etat.onglet, EtatEspaceConnecte.Profil)
         compare(findChild(espace, "prenomTitre").text, "Camille")
     }
 
@@ -245,7 +255,7 @@ TestCase {
 
         avertissements.clear()
         avertissements.target = ouverture
-        choisirOnglet(espace, 3)
+        choisirOnglet(espace, EtatEspaceConnecte.Profil)
         var dialogue = findChild(espace, "confirmationSortie")
         mouseClick(findChild(espace, "seDeconnecter"))
         tryCompare(dialogue, "opened", true)

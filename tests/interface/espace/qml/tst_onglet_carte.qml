@@ -35,7 +35,7 @@ Item {
             var espace = createTemporaryObject(composantEspace, scene,
                                                { ouverture: Banc.ouverture() })
             tryCompare(espace.etat, "chargement", false, 10000)
-            mouseClick(findChild(espace, "onglet2"))
+            mouseClick(findChild(espace, "boutonOngletCarte"))
             return findChild(espace, "ongletCarte")
         }
 

@@ -41,7 +41,7 @@ Item {
             var espace = createTemporaryObject(composantEspace, scene,
                                                { ouverture: Banc.ouverture() })
             tryCompare(espace.etat, "chargement", false, 10000)
-            mouseClick(findChild(espace, "onglet1"))
+            mouseClick(findChild(espace, "boutonOngletMarche"))
             cas.espace = espace
             return findChild(espace, "ongletMarche")
         }
@@ -115,7 +115,7 @@ Item {
             var espace = createTemporaryObject(composantEspace, scene,
                                                { ouverture: Banc.ouverture(), width: 320 })
             tryCompare(espace.etat, "chargement", false, 10000)
-            mouseClick(findChild(espace, "onglet1"))
+            mouseClick(findChild(espace, "boutonOngletMarche"))
             var liste = findChild(espace, "listeInstruments")
             for (var i = 0; i < 2; ++i) {
                 var ligne = liste.itemAtIndex(i)

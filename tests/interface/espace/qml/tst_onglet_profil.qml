@@ -37,7 +37,7 @@ Item {
             var espace = createTemporaryObject(composantEspace, scene,
                                                { ouverture: ouverture || Banc.ouverture() })
             tryCompare(espace.etat, "chargement", false, 10000)
-            mouseClick(findChild(espace, "onglet3"))
+            mouseClick(findChild(espace, "boutonOngletProfil"))
             return findChild(espace, "ongletProfil")
         }
 

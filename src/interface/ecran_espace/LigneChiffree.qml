@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Layouts
+import Orvalune.Theme
+import Orvalune.EcranEspace
+
+// A row of a list of the espace: a name over its detail on the left, a figure on the right over
+// a second line that the row adds as its child. The name gives way first: it elides, while the
+// figures keep every digit and wrap when even the whole card is too narrow for them.
+Cadre {
+    id: ligne
+
+    // The texts, for the row to fill and name: `texteTitre.text`, `texteChiffre.objectName`.
+    property alias texteTitre: titre
+    property alias texteDetail: detail
+    property alias texteChiffre: chiffre
+    // Under the figure, right-aligned.
+    default property alias secondeLigne: droite.data
+
+    RowLayout {
+        width: parent.width
+        spacing: 12
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            spacing: 2
+            Texte {
+                id: titre
+                Accessible.ignored: true
+                Layout.fillWidth: true
+                color: ThemeOrvalune.texteClair
+                font.pixelSize: ThemeOrvalune.tailleLibelle
+                font.weight: ThemeOrvalune.graisseDemi
+                elide: Text.ElideRight
+            }
+            Texte {
+                id: detail
+                Accessible.ignored: true
+                Layout.fillWidth: true
+                color: ThemeOrvalune.texteAttenue
+                font.pixelSize: ThemeOrvalune.tailleLegende
+                elide: Text.ElideRight
+            }
+        }
+        ColumnLayout {
+            id: droite
+            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            Layout.maximumWidth: ligne.availableWidth
+            spacing: 2
+            Texte {
+                id: chiffre
+                Accessible.ignored: true
+                Layout.alignment: Qt.AlignRight
+                Layout.maximumWidth: ligne.availableWidth
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.WrapAnywhere
+                color: ThemeOrvalune.texteClair
+                font.pixelSize: ThemeOrvalune.tailleLibelle
+                font.bold: true
+            }
+        }
+    }
+}
