@@ -123,10 +123,6 @@ Rectangle {
                     id: actualiser
                     objectName: "actualiser"
                     Accessible.name: "Actualiser"
-                    // Qt 6.4's own Press action of a button does nothing.
-                    Accessible.onPressAction: etatEspace.actualiser()
-                    Keys.onReturnPressed: etatEspace.actualiser()
-                    Keys.onEnterPressed: etatEspace.actualiser()
                     ToolTip.text: "Actualiser"
                     ToolTip.visible: hovered || pressed
                     ToolTip.delay: 400
