@@ -115,14 +115,14 @@ std::optional<OuvertureEspace> OuvertureEspace::depuisJson(const Json &reponse)
     auto espace = Espace::depuisJson(reponse);
     if (!espace)
         return std::nullopt;
-    OuvertureEspace ouverture;
-    ouverture.m_espace = std::move(*espace);
+    OuvertureEspace espaceOuvert;
+    espaceOuvert.m_espace = std::move(*espace);
     for (const Json &objet : listeDeCartes(champ(reponse, "membres"))) {
         if (auto membre = Membre::depuisJson(objet))
-            ouverture.m_membres.append(std::move(*membre));
+            espaceOuvert.m_membres.append(std::move(*membre));
     }
-    ouverture.m_appareilMemorise = booleen(champ(reponse, "appareil_memorise"));
-    return ouverture;
+    espaceOuvert.m_appareilMemorise = booleen(champ(reponse, "appareil_memorise"));
+    return espaceOuvert;
 }
 
 std::optional<Profil> Profil::depuisJson(const Json &objet)

@@ -492,7 +492,7 @@ void TstModeles::espaceAbsent()
 
 void TstModeles::ouvertureEspace()
 {
-    const auto ouverture = orvalune::OuvertureEspace::depuisJson(lireJson(R"({
+    const auto espaceOuvert = orvalune::OuvertureEspace::depuisJson(lireJson(R"({
         "espace": {"id": "e1", "libelle": "Les Martin", "type_compte": "familial"},
         "membres": [
             {"id": "m1", "prenom": "Lou"},
@@ -504,14 +504,14 @@ void TstModeles::ouvertureEspace()
         ],
         "appareil_memorise": "1"
     })"));
-    QVERIFY(ouverture.has_value());
-    QCOMPARE(ouverture->espace().libelle(), u"Les Martin"_s);
-    QCOMPARE(ouverture->membres().size(), 3);
-    QCOMPARE(ouverture->membres().at(0).id(), u"m1"_s);
-    QCOMPARE(ouverture->membres().at(1).id(), u"m7"_s);
-    QCOMPARE(ouverture->membres().at(1).prenom(), u"Zoé"_s);
-    QCOMPARE(ouverture->membres().at(2).id(), u"0"_s);
-    QVERIFY(ouverture->appareilMemorise());
+    QVERIFY(espaceOuvert.has_value());
+    QCOMPARE(espaceOuvert->espace().libelle(), u"Les Martin"_s);
+    QCOMPARE(espaceOuvert->membres().size(), 3);
+    QCOMPARE(espaceOuvert->membres().at(0).id(), u"m1"_s);
+    QCOMPARE(espaceOuvert->membres().at(1).id(), u"m7"_s);
+    QCOMPARE(espaceOuvert->membres().at(1).prenom(), u"Zoé"_s);
+    QCOMPARE(espaceOuvert->membres().at(2).id(), u"0"_s);
+    QVERIFY(espaceOuvert->appareilMemorise());
 
     const auto sansMembres = orvalune::OuvertureEspace::depuisJson(
         lireJson(R"({"espace": {"id": "e1"}, "membres": {"id": "m1"}, "appareil_memorise": 1.5})"));

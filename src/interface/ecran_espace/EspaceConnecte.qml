@@ -7,7 +7,7 @@ import Orvalune.EcranEspace
 
 // The connected espace: title bar, banner, the tabs and the tab bar. What it holds (tab,
 // answers, banner, loading flag) lives in `etat` for as long as this screen exists, that is as
-// long as the opening step stays "ouvert".
+// long as the opening step stays Ouvert.
 Rectangle {
     id: espace
 
