@@ -136,9 +136,11 @@ void TstTaches::agregatDansUnCoAwait()
     QCoro::Task<int> (*const coroutines[])() = {&agregatTemporaire, &lambdaTemporaire,
                                                 &agregatNomme};
     QCOMPARE(QCoro::waitFor(coroutines[cas]()), 1);
-#if defined(Q_CC_GNU_ONLY) && Q_CC_GNU_ONLY < 1300
-    QEXPECT_FAIL("agrégat temporaire", "GCC 12 destroys it twice", Continue);
-    QEXPECT_FAIL("lambda temporaire", "GCC 12 destroys its captures twice", Continue);
+    // Every GCC measured (12.2) has the fault: a release without it makes these rows fail here,
+    // which is how the fixed version gets known.
+#if defined(Q_CC_GNU_ONLY)
+    QEXPECT_FAIL("agrégat temporaire", "GCC destroys it twice", Continue);
+    QEXPECT_FAIL("lambda temporaire", "GCC destroys its captures twice", Continue);
 #endif
     QCOMPARE(vivants.load(), 0);
 }
