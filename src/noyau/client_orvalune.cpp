@@ -9,15 +9,14 @@
 #include "moteur_http.h"
 #include "phrases_api.h"
 #include "surveillance.h"
+#include "taches.h"
 #include "texte_serveur.h"
 
-#include <QCoroFuture>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -347,11 +346,6 @@ QCoro::Task<Json> ClientOrvalune::etat()
     return get(QStringLiteral("/api/etat"), 30s);
 }
 
-QCoro::Task<Json> ClientOrvalune::marche()
-{
-    return get(QStringLiteral("/api/marche"), 15s);
-}
-
 QCoro::Task<Json> ClientOrvalune::carte()
 {
     return get(QStringLiteral("/api/carte"), 15s);
@@ -484,15 +478,10 @@ QCoro::Task<Valeur> ClientOrvalune::lireReponse(QList<QByteArray> recu, qsizetyp
     CorpsLu<Valeur> lu;
     if (fil == Fil::travailleur || taille >= corpsALireAilleurs) {
         const QPointer<ClientOrvalune> client(this);
-        QFuture<CorpsLu<Valeur>> lecture = QtConcurrent::run(
-            &lireSurUnFil<Valeur>, lire, std::move(recu), statut, m_arret.get_token());
-        // Awaited as a QFuture<void>, then taken: awaiting the QFuture itself would copy the
-        // value out of it. Named: GCC 12 destroys a temporary of a co_await expression twice.
-        QFuture<void> fin(lecture);
-        co_await fin;
+        lu = co_await attendreSurUnFil(&lireSurUnFil<Valeur>, lire, std::move(recu), statut,
+                                       m_arret.get_token());
         if (client.isNull() || m_ferme)
             throw ErreurApi(phrase(Echec::ferme));
-        lu = lecture.takeResult();
     } else {
         lu = lire(assembler(std::move(recu)), statut, {});
     }

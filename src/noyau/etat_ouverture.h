@@ -148,9 +148,9 @@ public:
                   std::optional<DecisionMiseAJour> miseAJour,
                   std::optional<QString> referenceServie);
 
-    // Step verifierVersion, not loading, empty lists, every other field empty.
+    // Step VerifierVersion, not loading, empty lists, every other field empty.
     [[nodiscard]] static EtatPartage initial();
-    // Back at the espace code after a logout: step codeEspace, not loading, the account types
+    // Back at the espace code after a logout: step CodeEspace, not loading, the account types
     // kept (they do not depend on who was connected), every other field empty.
     [[nodiscard]] static EtatPartage apresDeconnexion(QList<TypeDeCompte> types);
 

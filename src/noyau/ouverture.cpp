@@ -155,13 +155,14 @@ QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QSt
         co_return;
     }
 
-    const std::optional<OuvertureEspace> ouverture = OuvertureEspace::depuisJson(*resultat.reponse);
-    if (!ouverture) {
+    const std::optional<OuvertureEspace> espaceOuvert =
+        OuvertureEspace::depuisJson(*resultat.reponse);
+    if (!espaceOuvert) {
         remplacerEtNotifier(
             m_etat->copier({.chargement = false, .erreur = phrase(Echec::sansEspace)}));
         co_return;
     }
-    if (!ouverture->espace().ouvreLApplicationFamiliale()) {
+    if (!espaceOuvert->espace().ouvreLApplicationFamiliale()) {
         remplacerEtNotifier(
             m_etat->copier({.chargement = false, .erreur = phrase(Echec::espaceScolaire)}));
         co_return;
@@ -171,13 +172,13 @@ QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QSt
     if (client) {
         co_await client->entrepot().memoriser([&](Reprise &reprise) {
             reprise.typeCompte = typeCompte;
-            reprise.libelleEspace = ouverture->espace().libelle();
+            reprise.libelleEspace = espaceOuvert->espace().libelle();
         });
         if (!moi)
             co_return;
     }
 
-    if (ouverture->membres().isEmpty()) {
+    if (espaceOuvert->membres().isEmpty()) {
         remplacerEtNotifier(
             m_etat->copier({.chargement = false, .erreur = phrase(Echec::aucunMembre)}));
         co_return;
@@ -185,13 +186,13 @@ QCoro::Task<> Ouverture::ouvrirAvecCodeEspace(QString code, bool seSouvenir, QSt
     remplacerEtNotifier(m_etat->copier(
         {.etape = EtapeOuverture::ChoixMembre,
          .chargement = false,
-         .message = ouverture->appareilMemorise()
+         .message = espaceOuvert->appareilMemorise()
                         ? Effacable<QString>(QStringLiteral(
                               "Cet appareil est reconnu : vous n’aurez pas à retaper ce code avant "
                               "trente jours."))
                         : Effacable<QString>(effacer),
-         .espace = ouverture->espace(),
-         .membres = ouverture->membres()}));
+         .espace = espaceOuvert->espace(),
+         .membres = espaceOuvert->membres()}));
 }
 
 QCoro::Task<> Ouverture::choisirMembre(Membre membre)

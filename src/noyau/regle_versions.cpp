@@ -1,7 +1,7 @@
 #include "regle_versions.h"
 
 #include "json.h"
-#include "modeles.h"
+#include "lecteurs.h"
 #include "texte_serveur.h"
 
 #include <QSysInfo>

@@ -1,7 +1,7 @@
 #include "temoin.h"
 
 #include "json.h"
-#include "modeles.h"
+#include "lecteurs.h"
 
 #include <algorithm>
 #include <limits>

@@ -492,7 +492,7 @@ void TstModeles::espaceAbsent()
 
 void TstModeles::ouvertureEspace()
 {
-    const auto ouverture = orvalune::OuvertureEspace::depuisJson(lireJson(R"({
+    const auto espaceOuvert = orvalune::OuvertureEspace::depuisJson(lireJson(R"({
         "espace": {"id": "e1", "libelle": "Les Martin", "type_compte": "familial"},
         "membres": [
             {"id": "m1", "prenom": "Lou"},
@@ -504,14 +504,14 @@ void TstModeles::ouvertureEspace()
         ],
         "appareil_memorise": "1"
     })"));
-    QVERIFY(ouverture.has_value());
-    QCOMPARE(ouverture->espace().libelle(), u"Les Martin"_s);
-    QCOMPARE(ouverture->membres().size(), 3);
-    QCOMPARE(ouverture->membres().at(0).id(), u"m1"_s);
-    QCOMPARE(ouverture->membres().at(1).id(), u"m7"_s);
-    QCOMPARE(ouverture->membres().at(1).prenom(), u"Zoé"_s);
-    QCOMPARE(ouverture->membres().at(2).id(), u"0"_s);
-    QVERIFY(ouverture->appareilMemorise());
+    QVERIFY(espaceOuvert.has_value());
+    QCOMPARE(espaceOuvert->espace().libelle(), u"Les Martin"_s);
+    QCOMPARE(espaceOuvert->membres().size(), 3);
+    QCOMPARE(espaceOuvert->membres().at(0).id(), u"m1"_s);
+    QCOMPARE(espaceOuvert->membres().at(1).id(), u"m7"_s);
+    QCOMPARE(espaceOuvert->membres().at(1).prenom(), u"Zoé"_s);
+    QCOMPARE(espaceOuvert->membres().at(2).id(), u"0"_s);
+    QVERIFY(espaceOuvert->appareilMemorise());
 
     const auto sansMembres = orvalune::OuvertureEspace::depuisJson(
         lireJson(R"({"espace": {"id": "e1"}, "membres": {"id": "m1"}, "appareil_memorise": 1.5})"));
@@ -796,13 +796,21 @@ void TstModeles::carteBancaire()
     QFETCH(QVariant, depense);
     QFETCH(QVariant, geler);
     QFETCH(bool, gelee);
-    const auto carte = orvalune::CarteBancaire::depuisJson(lireJson(source));
+    const Json lu = lireJson(source);
+    const auto carte = orvalune::CarteBancaire::depuisJson(lu);
     QCOMPARE(enVariant(carte.numeroMasque()), numeroMasque);
     QCOMPARE(enVariant(carte.titulaire()), titulaire);
     QCOMPARE(enVariant(carte.etat()), etat);
     QCOMPARE(carte.plafond() ? QVariant(*carte.plafond()) : QVariant(), plafond);
     QCOMPARE(carte.depense() ? QVariant(*carte.depense()) : QVariant(), depense);
-    QCOMPARE(carte.geler() ? QVariant(*carte.geler()) : QVariant(), geler);
+    // "geler" read as `geler` says: the same card as one whose "geler" is that value, or absent.
+    Json attendu = lu;
+    if (attendu.is_object()) {
+        attendu.erase("geler");
+        if (geler.isValid())
+            attendu["geler"] = geler.toBool();
+    }
+    QVERIFY(carte == orvalune::CarteBancaire::depuisJson(attendu));
     QCOMPARE(carte.gelee(), gelee);
 }
 
@@ -846,7 +854,7 @@ void TstModeles::champsAbsentsNulsPourQml()
     for (const char *nom :
          {"aUnNumeroMasque", "aUnTitulaire", "aUnEtat", "aUnPlafond", "aUneDepense"})
         QVERIFY2(!proprieteQml(vide, nom).toBool(), nom);
-    QVERIFY(!vide.geler());
+    QVERIFY(vide != orvalune::CarteBancaire::depuisJson(lireJson(R"({"geler": false})")));
     QCOMPARE(proprieteQml(vide, "gelee"), QVariant(false));
     QCOMPARE(proprieteQml(orvalune::CarteBancaire(), "present"), QVariant(false));
     const auto pleine = orvalune::CarteBancaire::depuisJson(lireJson(
@@ -860,7 +868,9 @@ void TstModeles::champsAbsentsNulsPourQml()
     QCOMPARE(proprieteQml(pleine, "etat"), QVariant(u"gelee"_s));
     QCOMPARE(proprieteQml(pleine, "plafond"), QVariant(0.0));
     QCOMPARE(proprieteQml(pleine, "depense"), QVariant(0.0));
-    QCOMPARE(pleine.geler(), std::optional(false));
+    QVERIFY(pleine != orvalune::CarteBancaire::depuisJson(lireJson(
+                          R"({"numero_masque": "**** 1", "titulaire": "Lou", "etat": "gelee",
+                              "plafond": 0, "depense": 0})")));
     QCOMPARE(proprieteQml(pleine, "gelee"), QVariant(true));
 }
 

@@ -4,8 +4,7 @@ import Orvalune.Theme
 
 // One destination of the bottom tab bar: the outlined icon, or the filled icon in gold on a gold
 // indicator when it is the tab shown. A TabButton, because Qt 6.4 exposes a control with the role
-// of its C++ type whatever Accessible.role says; and since Qt's own Press action of a button does
-// nothing in 6.4, the actions and Enter are wired here to what a click does.
+// of its C++ type whatever Accessible.role says.
 TabButton {
     id: bouton
 
@@ -14,12 +13,6 @@ TabButton {
 
     property string icone
     property bool choisi
-
-    // What a click does, for assistive technologies and for the keyboard's Enter.
-    function activer() {
-        if (enabled)
-            clicked()
-    }
 
     checked: choisi
     // One stop of the Tab key for the whole tab list: the tab shown.
@@ -34,10 +27,6 @@ TabButton {
     Accessible.checked: checked
     Accessible.selectable: true
     Accessible.selected: checked
-    Accessible.onPressAction: activer()
-    Accessible.onToggleAction: activer()
-    Keys.onReturnPressed: activer()
-    Keys.onEnterPressed: activer()
 
     AnneauFocus {
         anchors.margins: 2

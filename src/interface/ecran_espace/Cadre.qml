@@ -12,24 +12,24 @@ Item {
     property alias espacement: colonne.spacing
     property real marge: 14
     property string lecture
-    readonly property real availableWidth: carte.availableWidth
+    readonly property real availableWidth: panneau.availableWidth
 
-    implicitWidth: carte.implicitWidth
-    implicitHeight: carte.implicitHeight
+    implicitWidth: panneau.implicitWidth
+    implicitHeight: panneau.implicitHeight
     activeFocusOnTab: lecture !== ""
     Accessible.role: Accessible.StaticText
     Accessible.name: lecture
     Accessible.ignored: lecture === ""
 
-    Carte {
-        id: carte
+    Panneau {
+        id: panneau
         anchors.fill: parent
         padding: cadre.marge
         Accessible.ignored: true
 
         Column {
             id: colonne
-            width: carte.availableWidth
+            width: panneau.availableWidth
             spacing: 4
         }
     }

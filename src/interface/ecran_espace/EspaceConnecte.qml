@@ -7,7 +7,7 @@ import Orvalune.EcranEspace
 
 // The connected espace: title bar, banner, the tabs and the tab bar. What it holds (tab,
 // answers, banner, loading flag) lives in `etat` for as long as this screen exists, that is as
-// long as the opening step stays "ouvert".
+// long as the opening step stays Ouvert.
 Rectangle {
     id: espace
 
@@ -123,10 +123,6 @@ Rectangle {
                     id: actualiser
                     objectName: "actualiser"
                     Accessible.name: "Actualiser"
-                    // Qt 6.4's own Press action of a button does nothing.
-                    Accessible.onPressAction: etatEspace.actualiser()
-                    Keys.onReturnPressed: etatEspace.actualiser()
-                    Keys.onEnterPressed: etatEspace.actualiser()
                     ToolTip.text: "Actualiser"
                     ToolTip.visible: hovered || pressed
                     ToolTip.delay: 400

@@ -5,12 +5,10 @@
 #include "memoire.h"
 #include "taches.h"
 
-#include <QCoroFuture>
 #include <QMetaEnum>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
@@ -423,10 +421,9 @@ QCoro::Task<> EtatEspaceConnecte::charger(int numero)
         // than as the future's result: the awaited future keeps a copy of its result until its
         // watcher is deleted, later and on this thread, and that copy would hold the trees.
         auto boite = std::make_shared<std::optional<Ressources::Lectures>>();
-        QFuture<void> lecture = QtConcurrent::run(&Ressources::lireDans, boite,
-                                                  Ressources::avants(*this, Ressources::Indices()),
-                                                  std::move(resultats));
-        co_await lecture;
+        co_await attendreSurUnFil(&Ressources::lireDans, boite,
+                                  Ressources::avants(*this, Ressources::Indices()),
+                                  std::move(resultats));
         Ressources::Lectures lectures = std::move(**boite);
         if (!moi) {
             libererSurUnFil(std::move(lectures));

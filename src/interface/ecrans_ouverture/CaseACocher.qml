@@ -22,20 +22,6 @@ CheckBox {
     font.pixelSize: ThemeOrvalune.tailleLibelle
     Accessible.name: text
     Accessible.description: note
-    // Left to itself, this Qt flips `checked` behind the screen's back (no `toggled`): the
-    // actions do what a tap does.
-    Accessible.onPressAction: basculer()
-    Accessible.onToggleAction: basculer()
-    Keys.onReturnPressed: basculer()
-    Keys.onEnterPressed: basculer()
-
-    function basculer() {
-        if (!enabled)
-            return
-        toggle()
-        toggled()
-        clicked()
-    }
 
     background: Rectangle {
         radius: 10

@@ -50,7 +50,7 @@ Item {
             Layout.bottomMargin: 24
         }
 
-        Carte {
+        Panneau {
             objectName: "carteMiseAJour"
             couleurFond: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.12)
             couleurBord: ThemeOrvalune.teinte(ThemeOrvalune.rougeErreur, 0.55)
@@ -166,7 +166,7 @@ Item {
             onClicked: prive.ouvrir(ecran.adresseTelechargement)
         }
 
-        Carte {
+        Panneau {
             objectName: "carteSansAdresse"
             visible: ecran.adresseTelechargement === ""
             rayon: 12

@@ -21,16 +21,6 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: membre.prenom
     Accessible.description: membre.aUnCode ? secondeLigne : secondeLigne + ". " + texteSansCode
-    // This Qt's buttons offer assistive technology a press action that does nothing.
-    Accessible.onPressAction: choisir()
-    Keys.onReturnPressed: choisir()
-    Keys.onEnterPressed: choisir()
-
-    function choisir() {
-        if (enabled)
-            clicked()
-    }
-
     // Tapped, pressed through assistive technology or with Enter: the member is chosen.
     signal choisi()
     // The row is held long enough to explain the padlock; releasing it will choose nobody.

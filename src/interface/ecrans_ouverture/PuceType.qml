@@ -29,19 +29,9 @@ T.RadioButton {
     // A click leaves the keyboard in the code field; Tab still reaches every chip.
     focusPolicy: Qt.TabFocus
     Accessible.name: text
-    // The default toggle of a radio button would untick the chosen one: both actions do what a
-    // tap does.
-    Accessible.onPressAction: puce.choisir()
-    Accessible.onToggleAction: puce.choisir()
-    Keys.onReturnPressed: puce.choisir()
-    Keys.onEnterPressed: puce.choisir()
 
-    function choisir() {
-        if (enabled)
-            clicked()
-    }
-
-    // A tap ticks the chip itself; the screen's choice stays what the chip shows.
+    // A tap (or Space, Enter, an accessibility action) ticks the chip itself; the screen's choice
+    // stays what the chip shows.
     onToggled: checked = Qt.binding(() => puce.choisie)
 
     contentItem: Text {

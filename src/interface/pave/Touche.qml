@@ -39,19 +39,10 @@ AbstractButton {
     font.weight: ThemeOrvalune.graisseDemi
     Accessible.role: Accessible.Button
     Accessible.name: libelle !== "" ? libelle : texte
-    // This Qt's buttons offer assistive technology a press action that does nothing.
-    Accessible.onPressAction: appuyer()
-    Keys.onReturnPressed: appuyer()
-    Keys.onEnterPressed: appuyer()
     Keys.onLeftPressed: deplacer(-1, 0)
     Keys.onRightPressed: deplacer(1, 0)
     Keys.onUpPressed: deplacer(0, -1)
     Keys.onDownPressed: deplacer(0, 1)
-
-    function appuyer() {
-        if (enabled)
-            clicked()
-    }
 
     onClicked: surAppui()
 

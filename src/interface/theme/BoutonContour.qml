@@ -28,12 +28,6 @@ Button {
     font.capitalization: Font.MixedCase
     Material.elevation: 0
     Accessible.name: text
-    // This Qt's buttons offer assistive technology a press action that does nothing: it runs
-    // here what a click runs.
-    Accessible.onPressAction: if (enabled) clicked()
-    // Desktop users press Enter as often as Space.
-    Keys.onReturnPressed: if (enabled) clicked()
-    Keys.onEnterPressed: if (enabled) clicked()
 
     contentItem: Item {
         implicitWidth: enLigne.implicitWidth

@@ -35,9 +35,10 @@ QtObject {
 
     // The application font: its ten digits share one advance in every weight, so figures line
     // up without the font-feature switch that this Qt lacks. The application ships it, one face
-    // per weight below, so that the three levels of emphasis look different. It is set once, as
-    // the application's default font (ApplicationOrvalune::installerPolices) and on the window,
-    // whence every control and text inherits it: screens name no family.
+    // per weight below, so that the three levels of emphasis look different. It is set twice:
+    // as the application's default font by ApplicationOrvalune::installerPolices, which names the
+    // family itself, and here on the window, whence every control and text inherits it. Screens
+    // name no family.
     readonly property string police: "Roboto"
     // Semi-bold, bold and extra bold, each on a face that ships (Medium, Bold, Black): a
     // weight between two faces would land on either one.

@@ -1,5 +1,7 @@
 #include "acces_quick.h"
 
+#include "activation.h"
+
 #include <QAccessible>
 #include <QQuickItem>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
@@ -66,6 +68,40 @@ public:
     {
         return estMasque(item()) ? nullptr : QAccessibleQuickItem::childAt(x, y);
     }
+
+    // Qt 6.4 lists a Press for a push button but runs nothing for it, and for a check box or a
+    // radio button its Press and Toggle set `checked` behind the control's back (no `toggled`,
+    // no `clicked`); a tab gets neither; a Press handled in QML is listed a second time. Every
+    // button offers one Press, and one Toggle when it is checkable, and both do what its Space
+    // does (tst_acces, boutonsUneFoisParAppui). No fixing version known: kept for all.
+    QStringList actionNames() const override
+    {
+        QStringList actions = QAccessibleQuickItem::actionNames();
+        if (!estUnBouton(item()))
+            return actions;
+        const QString presser = QAccessibleActionInterface::pressAction();
+        const QString basculer = QAccessibleActionInterface::toggleAction();
+        actions.removeAll(presser);
+        actions.removeAll(basculer);
+        actions.prepend(presser);
+        if (cochable())
+            actions.prepend(basculer);
+        return actions;
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (estUnBouton(item()) &&
+            (action == QAccessibleActionInterface::pressAction() ||
+             (action == QAccessibleActionInterface::toggleAction() && cochable()))) {
+            activer(item());
+            return;
+        }
+        QAccessibleQuickItem::doAction(action);
+    }
+
+private:
+    [[nodiscard]] bool cochable() const { return item()->property("checkable").toBool(); }
 };
 
 // Exactly the items Qt Quick's own factory would expose, and no other object.

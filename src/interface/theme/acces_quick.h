@@ -3,7 +3,7 @@
 // What Qt Quick's own accessibility does not tell assistive technology, added in one place: an
 // accessibility factory for the Qt Quick items that an item's QML already exposes, whose
 // interfaces add what Qt 6.4 leaves out (a disabled item's `disabled`, a modal dialog's `modal`,
-// a busy item's `busy`, a part of the screen left out as a whole).
+// a busy item's `busy`, a part of the screen left out as a whole, a button's Press that acts).
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -1,5 +1,7 @@
 #include "mode_clavier.h"
 
+#include "activation.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -62,6 +64,8 @@ bool ModeClavier::eventFilter(QObject *objet, QEvent *evenement)
                     return focus->isVisible();
             }
         }
+        if (entreeSurUnBouton(qobject_cast<QWindow *>(objet), *touche))
+            return true;
         break;
     }
     case QEvent::MouseButtonPress:

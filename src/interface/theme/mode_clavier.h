@@ -2,7 +2,8 @@
 
 // Whether the last input came from the keyboard: what decides if a focus ring is drawn. A key
 // press sets it; a press of the mouse, a finger or a pen clears it; with no input yet (at
-// launch) it is clear. Watched application-wide, so that every window and popup agrees.
+// launch) it is clear. Watched application-wide, so that every window and popup agrees; the same
+// watch gives Return and Enter on a button to activation.h.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -140,9 +140,9 @@ Reponse marcheDe(int nombre, char prefixe, int ligneChangee = -1)
 }
 
 // A client on the test server, and the espace's state on it.
-struct Banc
+struct Montage
 {
-    Banc()
+    Montage()
     {
         ConfigurationClient configuration;
         configuration.adresseBase = serveur.adresseBase();
@@ -258,7 +258,7 @@ void TstEspaceConnecte::onglets()
 
 void TstEspaceConnecte::toutReussit()
 {
-    Banc banc;
+    Montage banc;
     auto rendezVous = std::make_shared<RendezVous>(3);
     const auto ensemble = [&banc, rendezVous](const QByteArray &chemin, const QByteArray &corps) {
         banc.serveur.repondre("GET", chemin, [rendezVous, corps](const RequeteRecue &) {
@@ -330,7 +330,7 @@ void TstEspaceConnecte::echecs()
     QFETCH(bool, marcheEchoue);
     QFETCH(bool, carteEchoue);
 
-    Banc banc;
+    Montage banc;
     Reponse etat = etatEchoue ? Reponse::json(R"({"motif": "Session expirée."})", 401)
                               : Reponse::json(etatComplet);
     Reponse marche = marcheEchoue ? Reponse::json("", 503) : Reponse::json(marcheComplet);
@@ -387,7 +387,7 @@ void TstEspaceConnecte::lectureDeLaCarte()
     QFETCH(QVariant, numero);
     QFETCH(QVariant, titulaire);
 
-    Banc banc;
+    Montage banc;
     banc.repondreATout(etatComplet, marcheComplet, reponse);
     QVERIFY(banc.charger());
     const std::optional<CarteBancaire> &carte = banc.espace->carte();
@@ -411,7 +411,7 @@ void TstEspaceConnecte::marcheSansInstruments_data()
 void TstEspaceConnecte::marcheSansInstruments()
 {
     QFETCH(QByteArray, reponse);
-    Banc banc;
+    Montage banc;
     banc.repondreATout(etatComplet, reponse, carteComplete);
     QVERIFY(banc.charger());
     QVERIFY(banc.espace->marcheRecu());
@@ -423,7 +423,7 @@ void TstEspaceConnecte::marcheSansInstruments()
 
 void TstEspaceConnecte::rechargementGardeLesDonnees()
 {
-    Banc banc;
+    Montage banc;
     banc.repondreATout(etatComplet, marcheComplet, carteComplete);
     QVERIFY(banc.charger());
 
@@ -461,7 +461,7 @@ void TstEspaceConnecte::rechargementGardeLesDonnees()
 
 void TstEspaceConnecte::rechargementIdentique()
 {
-    Banc banc;
+    Montage banc;
     banc.repondreATout(etatComplet, marcheComplet, carteComplete);
     QVERIFY(banc.charger());
 
@@ -520,7 +520,7 @@ void TstEspaceConnecte::identiqueAuSensStrict()
     QFETCH(QByteArray, apres);
     QFETCH(bool, change);
 
-    Banc banc;
+    Montage banc;
     banc.repondreATout(avant, marcheComplet, carteComplete);
     QVERIFY(banc.charger());
     QSignalSpy etats(banc.espace.get(), &EtatEspaceConnecte::etatChange);
@@ -535,7 +535,7 @@ void TstEspaceConnecte::grandMarcheActualise()
 {
     constexpr int nombre = static_cast<int>(ModeleInstruments::listeVolumineuse);
     QVERIFY(marcheDe(nombre, 'G').corps.size() > 1024 * 1024);
-    Banc banc;
+    Montage banc;
     banc.repondreATout(etatComplet, marcheComplet, carteComplete);
     banc.serveur.repondre("GET", "/api/marche", marcheDe(nombre, 'G'));
     QVERIFY(banc.charger());
@@ -562,7 +562,7 @@ void TstEspaceConnecte::grandMarcheActualise()
 
 void TstEspaceConnecte::leDernierAFinirDecide()
 {
-    Banc banc;
+    Montage banc;
     // The first load's answers wait for the test; the second load's come at once and differ.
     auto porte = std::make_shared<Porte>();
     const auto premiereFoisRetenue = [porte](QByteArray premiere, QByteArray suivante) {
@@ -607,7 +607,7 @@ void TstEspaceConnecte::leDernierAFinirDecide()
 
 void TstEspaceConnecte::ecranDisparu()
 {
-    Banc banc;
+    Montage banc;
     auto porte = std::make_shared<Porte>();
     banc.serveur.repondre("GET", "/api/etat", retenu(porte, Reponse::json(etatComplet)));
     banc.serveur.repondre("GET", "/api/marche", retenu(porte, Reponse::json(marcheComplet)));

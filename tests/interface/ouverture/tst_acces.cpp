@@ -3,8 +3,12 @@
 // state), that its actions do what a click does, the keyboard's focus and keys, the long press
 // on the padlock, and server texts shown as they are.
 
+#include "acces_quick.h"
 #include "application_orvalune.h"
 #include "configuration.h"
+#include "json.h"
+#include "mode_clavier.h"
+#include "modeles.h"
 #include "pilote.h"
 #include "serveur_test.h"
 
@@ -14,12 +18,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointingDevice>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSGRendererInterface>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
@@ -31,6 +38,7 @@
 using namespace Qt::StringLiterals;
 using orvalune::ApplicationOrvalune;
 using orvalune::ConfigurationClient;
+using orvalune::Json;
 using orvalune::test::Pilote;
 using orvalune::test::Reponse;
 using orvalune::test::RequeteRecue;
@@ -332,6 +340,8 @@ private Q_SLOTS:
     void appuiLongAilleursChoisit();
     void ecranCodePersonnelSansSouris();
     void ondulationALaPlace();
+    void boutonsUneFoisParAppui_data();
+    void boutonsUneFoisParAppui();
     void parcours_data();
     void parcours();
 
@@ -444,15 +454,12 @@ void TestAcces::ecranCodeEspace()
     QVERIFY(agir(pilote.element(u"caseSeSouvenir"_s), QAccessibleActionInterface::toggleAction()));
     QTRY_VERIFY(!caseACocher->state().checked);
 
-    // What Qt 6.4 itself offers: a button's Press once from its role and once more from the
-    // screen's Accessible.onPressAction (both run the same press), and no editable-text
-    // interface for a text field. Kept as expected failures, so that a Qt version that does
-    // better is noticed. A heading offers no action and takes no focus.
+    // A button offers its Press once. What Qt 6.4 itself lacks: an editable-text interface for
+    // a text field, kept as an expected failure so that a Qt version that does better is
+    // noticed. A heading offers no action and takes no focus.
     {
         const QStringList actions =
             acces(pilote.element(u"boutonContinuer"_s))->actionInterface()->actionNames();
-        QEXPECT_FAIL("", "Qt 6.4 lists Press twice on a button that handles onPressAction",
-                     Continue);
         QCOMPARE(actions.count(QAccessibleActionInterface::pressAction()), 1);
         QEXPECT_FAIL("", "Qt 6.4 has no editable-text interface for Qt Quick text fields",
                      Continue);
@@ -886,6 +893,99 @@ void TestAcces::ondulationALaPlace()
         }
     }
     QCOMPARE(ailleurs, 0);
+}
+
+// Every kind of button, pressed through accessibility, by Enter and by the keypad's Enter, acts
+// exactly once per press, like Space; it offers Press once (and Toggle once when it is
+// checkable), whatever Qt's role for it lists; a disabled one does nothing.
+void TestAcces::boutonsUneFoisParAppui_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<bool>("cochable");
+    QTest::addColumn<int>("attendus");
+
+    const QString theme = u"qrc:/Orvalune/Theme/"_s;
+    QTest::addRow("BoutonPlein") << theme << QByteArray("BoutonPlein { text: \"Continuer\" }")
+                                 << false << 1;
+    QTest::addRow("BoutonPlein inactif")
+        << theme << QByteArray("BoutonPlein { text: \"Continuer\"; enabled: false }") << false << 0;
+    QTest::addRow("BoutonContour")
+        << theme << QByteArray("BoutonContour { text: \"Retour\" }") << false << 1;
+    QTest::addRow("BoutonTexte") << theme << QByteArray("BoutonTexte { text: \"Copier\" }") << false
+                                 << 1;
+    QTest::addRow("ToolButton") << theme
+                                << QByteArray("ToolButton { Accessible.name: \"Actualiser\" }")
+                                << false << 1;
+    QTest::addRow("Touche") << u"qrc:/Orvalune/Pave/"_s << QByteArray("Touche { texte: \"5\" }")
+                            << false << 1;
+    QTest::addRow("Touche inactive")
+        << u"qrc:/Orvalune/Pave/"_s << QByteArray("Touche { texte: \"5\"; active: false }") << false
+        << 0;
+    const QString ouverture = u"qrc:/Orvalune/EcransOuverture/"_s;
+    QTest::addRow("PuceType") << ouverture << QByteArray("PuceType { text: \"Famille\" }") << true
+                              << 1;
+    QTest::addRow("CaseACocher") << ouverture
+                                 << QByteArray("CaseACocher { text: \"Me reconnaître\" }") << true
+                                 << 1;
+    QTest::addRow("LigneMembre") << ouverture << QByteArray("LigneMembre {}") << false << 1;
+    const QString espace = u"qrc:/Orvalune/EcranEspace/"_s;
+    QTest::addRow("BoutonOnglet") << espace << QByteArray("BoutonOnglet { text: \"Marché\" }")
+                                  << true << 1;
+}
+
+void TestAcces::boutonsUneFoisParAppui()
+{
+    QFETCH(QString, module);
+    QFETCH(QByteArray, qml);
+    QFETCH(bool, cochable);
+    QFETCH(int, attendus);
+    orvalune::installerAccesQuick();
+    // What a screen's buttons start with: the keyboard's filter comes with it.
+    QVERIFY(orvalune::ModeClavier::instance());
+
+    QQmlEngine moteur;
+    moteur.addImportPath(u"qrc:/"_s);
+    QQmlComponent composant(&moteur);
+    // Placed in the module's own folder, the document reaches its internal types.
+    composant.setData("import QtQuick\nimport QtQuick.Controls\n" + qml,
+                      QUrl(module + u"Essai.qml"_s));
+    QVariantMap proprietes;
+    if (qml.startsWith("LigneMembre"))
+        proprietes.insert(u"membre"_s, QVariant::fromValue(*orvalune::Membre::depuisJson(
+                                           Json::parse(R"({"id": "m1", "prenom": "Camille"})"))));
+    std::unique_ptr<QObject> objet(composant.createWithInitialProperties(proprietes));
+    QVERIFY2(objet, qPrintable(composant.errorString()));
+    auto *bouton = qobject_cast<QQuickItem *>(objet.get());
+    QVERIFY(bouton);
+    QQuickWindow fenetre;
+    fenetre.resize(300, 200);
+    bouton->setParentItem(fenetre.contentItem());
+    fenetre.show();
+    fenetre.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+
+    QSignalSpy clics(bouton, SIGNAL(clicked()));
+    QAccessibleInterface *interface = acces(bouton);
+    QVERIFY(interface && interface->actionInterface());
+    const QString presser = QAccessibleActionInterface::pressAction();
+    const QString basculer = QAccessibleActionInterface::toggleAction();
+    const QStringList actions = interface->actionInterface()->actionNames();
+    QCOMPARE(actions.count(presser), 1);
+    QCOMPARE(actions.count(basculer), cochable ? 1 : 0);
+
+    int appuis = 0;
+    interface->actionInterface()->doAction(presser);
+    QCOMPARE(clics.count(), ++appuis * attendus);
+    if (cochable) {
+        interface->actionInterface()->doAction(basculer);
+        QCOMPARE(clics.count(), ++appuis * attendus);
+    }
+    bouton->forceActiveFocus();
+    for (const Qt::Key touche : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QTest::keyClick(&fenetre, touche);
+        QCOMPARE(clics.count(), ++appuis * attendus);
+    }
 }
 
 void TestAcces::parcours_data()

@@ -19,7 +19,7 @@ TestCase {
         EcranCodeEspace {
             width: cas.width
             height: cas.height
-            types: Banc.typesDeSecours()
+            types: BancOuverture.typesDeSecours()
         }
     }
 
@@ -204,8 +204,8 @@ TestCase {
     }
 
     function test_sans_type_familial_rien_n_est_choisi() {
-        const ecran = creer({ types: [Banc.typeDeCompte({ id: "prive", libelle: "Privé" }),
-                                      Banc.typeDeCompte({ id: "club", libelle: "Club" })] })
+        const ecran = creer({ types: [BancOuverture.typeDeCompte({ id: "prive", libelle: "Privé" }),
+                                      BancOuverture.typeDeCompte({ id: "club", libelle: "Club" })] })
         verify(!element(ecran, "type_prive").choisie)
         verify(!element(ecran, "type_club").choisie)
         element(ecran, "champCode").text = "X1"

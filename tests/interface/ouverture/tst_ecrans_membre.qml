@@ -89,7 +89,7 @@ TestCase {
     }
 
     function test_ligne_de_chaque_membre(donnees) {
-        const ecran = choisir({ membres: [Banc.membre(donnees.json)] })
+        const ecran = choisir({ membres: [BancOuverture.membre(donnees.json)] })
         const ligne = element(ecran, "membre0")
         compare(element(ligne, "secondeLigne").text, donnees.seconde)
         compare(element(ligne, "initiale").text, donnees.initiale)
@@ -98,8 +98,8 @@ TestCase {
 
     function test_cadenas_des_membres_sans_code() {
         const ecran = choisir({ membres: [
-            Banc.membre({ id: "a", prenom: "Sans", a_un_code: false }),
-            Banc.membre({ id: "b", prenom: "Avec", a_un_code: true }),
+            BancOuverture.membre({ id: "a", prenom: "Sans", a_un_code: false }),
+            BancOuverture.membre({ id: "b", prenom: "Avec", a_un_code: true }),
         ] })
         const cadenas = element(element(ecran, "membre0"), "cadenasOuvert")
         verify(cadenas.visible)
@@ -119,7 +119,7 @@ TestCase {
         compare(element(ecran, "titreCoquille").text, "Qui se connecte ?")
         verify(!element(ecran, "sousTitreCoquille").visible)
 
-        ecran = choisir({ espace: Banc.espace({ espace: { id: "e1", libelle: "Famille Martin" } }),
+        ecran = choisir({ espace: BancOuverture.espace({ espace: { id: "e1", libelle: "Famille Martin" } }),
                           membres: [] })
         verify(element(ecran, "sousTitreCoquille").visible)
         compare(element(ecran, "sousTitreCoquille").text, "Espace « Famille Martin »")
@@ -127,7 +127,7 @@ TestCase {
 
     function test_membres_dans_l_ordre_recu() {
         const prenoms = ["Zoé", "Adam", "Marc"]
-        const ecran = choisir({ membres: prenoms.map((p, i) => Banc.membre({ id: "m" + i,
+        const ecran = choisir({ membres: prenoms.map((p, i) => BancOuverture.membre({ id: "m" + i,
                                                                             prenom: p })) })
         const ys = prenoms.map((p, i) => element(ecran, "membre" + i))
         for (let i = 0; i < prenoms.length; ++i)
@@ -137,8 +137,8 @@ TestCase {
     }
 
     function test_toucher_un_membre_le_choisit() {
-        const ecran = choisir({ membres: [Banc.membre({ id: "a", prenom: "Léa" }),
-                                          Banc.membre({ id: "b", prenom: "Noé" })] })
+        const ecran = choisir({ membres: [BancOuverture.membre({ id: "a", prenom: "Léa" }),
+                                          BancOuverture.membre({ id: "b", prenom: "Noé" })] })
         mouseClick(element(ecran, "membre1"))
         compare(choix.count, 1)
         compare(choix.signalArguments[0][0].id, "b")
@@ -147,7 +147,7 @@ TestCase {
 
     function test_chargement_ignore_les_membres_pas_le_retour() {
         const ecran = choisir({ chargement: true,
-                                membres: [Banc.membre({ id: "a", prenom: "Léa" })] })
+                                membres: [BancOuverture.membre({ id: "a", prenom: "Léa" })] })
         mouseClick(element(ecran, "membre0"))
         compare(choix.count, 0)
         verify(element(ecran, "boutonRetour").visible)
@@ -168,7 +168,7 @@ TestCase {
         compare(element(ecran, "sousTitreCoquille").text,
                 "Saisissez votre code personnel. Personne ne le voit, pas même le parent : il se réinitialise, il ne se lit pas.")
         compare(element(ecran, "toucheValider").texte, "OK")
-        ecran = saisirCode({ membreChoisi: Banc.membre({ id: "a", prenom: "Léa" }) })
+        ecran = saisirCode({ membreChoisi: BancOuverture.membre({ id: "a", prenom: "Léa" }) })
         compare(element(ecran, "titreCoquille").text, "Léa")
     }
 

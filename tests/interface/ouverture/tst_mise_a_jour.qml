@@ -26,7 +26,7 @@ TestCase {
     // The decision the update rule gives to version 3.9.7 for a version answer: imposed by a
     // security minimum unless `racine` says otherwise; `miseAJour` is the answer's "mise_a_jour".
     function decision(miseAJour, racine) {
-        return Banc.decision(Object.assign({ version: "4.2.0", version_minimale_securite: "4.1.0",
+        return BancOuverture.decision(Object.assign({ version: "4.2.0", version_minimale_securite: "4.1.0",
                                              mise_a_jour: miseAJour ?? {} }, racine ?? {}),
                              "3.9.7")
     }
@@ -179,13 +179,13 @@ TestCase {
         compare(element(dialogue, "boutonFermer").Accessible.name, "Fermer")
         mouseClick(element(dialogue, "boutonFermer"))
         tryVerify(() => !dialogue.visible)
-        compare(Banc.pressePapiers(), "avant")
+        compare(BancOuverture.pressePapiers(), "avant")
 
         mouseClick(element(ecran, "boutonTelecharger"))
         tryVerify(() => dialogue.opened)
         compare(element(dialogue, "boutonCopier").Accessible.name, "Copier")
         mouseClick(element(dialogue, "boutonCopier"))
         tryVerify(() => !dialogue.visible)
-        compare(Banc.pressePapiers(), "https://web.example/telecharger")
+        compare(BancOuverture.pressePapiers(), "https://web.example/telecharger")
     }
 }

@@ -1,4 +1,4 @@
-#include "banc.h"
+#include "banc_ouverture.h"
 
 #include "json.h"
 #include "modeles.h"
@@ -11,32 +11,33 @@
 
 namespace orvalune::test {
 
-QVariant Banc::membre(const QVariantMap &json) const
+QVariant BancOuverture::membre(const QVariantMap &json) const
 {
     const QByteArray octets = QJsonDocument(QJsonObject::fromVariantMap(json)).toJson();
     const auto lu = Membre::depuisJson(Json::parse(octets.cbegin(), octets.cend()));
     return lu ? QVariant::fromValue(*lu) : QVariant();
 }
 
-Espace Banc::espace(const QVariantMap &reponse) const
+Espace BancOuverture::espace(const QVariantMap &reponse) const
 {
     const QByteArray octets = QJsonDocument(QJsonObject::fromVariantMap(reponse)).toJson();
     return Espace::depuisJson(Json::parse(octets.cbegin(), octets.cend())).value_or(Espace());
 }
 
-TypeDeCompte Banc::typeDeCompte(const QVariantMap &json) const
+TypeDeCompte BancOuverture::typeDeCompte(const QVariantMap &json) const
 {
     const QByteArray octets = QJsonDocument(QJsonObject::fromVariantMap(json)).toJson();
     return TypeDeCompte::depuisJson(Json::parse(octets.cbegin(), octets.cend()));
 }
 
-DecisionMiseAJour Banc::decision(const QVariantMap &reponse, const QString &application) const
+DecisionMiseAJour BancOuverture::decision(const QVariantMap &reponse,
+                                          const QString &application) const
 {
     const QByteArray octets = QJsonDocument(QJsonObject::fromVariantMap(reponse)).toJson();
     return deciderMiseAJour(Json::parse(octets.cbegin(), octets.cend()), application);
 }
 
-QVariantList Banc::typesDeSecours() const
+QVariantList BancOuverture::typesDeSecours() const
 {
     QVariantList types;
     for (const TypeDeCompte &type : Ouverture::typesDeSecours())
@@ -44,7 +45,7 @@ QVariantList Banc::typesDeSecours() const
     return types;
 }
 
-QString Banc::pressePapiers() const
+QString BancOuverture::pressePapiers() const
 {
     return QGuiApplication::clipboard()->text();
 }

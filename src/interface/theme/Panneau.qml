@@ -1,9 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 
-// Card: card surface, flat, a 1-pixel gold hairline border, corner radius 16, no outer margin.
+// Panel: card surface, flat, a 1-pixel gold hairline border, corner radius 16, no outer margin.
 Pane {
-    id: carte
+    id: panneau
 
     property color couleurFond: ThemeOrvalune.surfaceCarte
     property color couleurBord: ThemeOrvalune.filetOr
@@ -12,9 +12,9 @@ Pane {
     padding: 16
 
     background: Rectangle {
-        color: carte.couleurFond
-        radius: carte.rayon
+        color: panneau.couleurFond
+        radius: panneau.rayon
         border.width: 1
-        border.color: carte.couleurBord
+        border.color: panneau.couleurBord
     }
 }

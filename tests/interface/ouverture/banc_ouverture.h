@@ -15,7 +15,7 @@
 
 namespace orvalune::test {
 
-class Banc : public QObject
+class BancOuverture : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
