@@ -346,6 +346,11 @@ QCoro::Task<Json> ClientOrvalune::etat()
     return get(QStringLiteral("/api/etat"), 30s);
 }
 
+QCoro::Task<Json> ClientOrvalune::marche()
+{
+    return get(QStringLiteral("/api/marche"), 15s);
+}
+
 QCoro::Task<Json> ClientOrvalune::carte()
 {
     return get(QStringLiteral("/api/carte"), 15s);

@@ -77,6 +77,7 @@ public:
     QCoro::Task<Json> connecterMembre(QString code, QString membreId);
     QCoro::Task<Json> deconnecter();
     QCoro::Task<Json> etat();
+    QCoro::Task<Json> marche();
     QCoro::Task<Json> carte();
     // The instruments of the market answer, its body decoded and read on a worker thread: a
     // large market would otherwise hold the screen for a good part of a second. Throws ErreurApi

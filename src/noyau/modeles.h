@@ -273,6 +273,7 @@ public:
     [[nodiscard]] bool aUnPlafond() const { return m_plafond.has_value(); }
     [[nodiscard]] std::optional<double> depense() const { return m_depense; }
     [[nodiscard]] bool aUneDepense() const { return m_depense.has_value(); }
+    [[nodiscard]] std::optional<bool> geler() const { return m_geler; }
     [[nodiscard]] bool gelee() const;
     bool operator==(const CarteBancaire &) const = default;
 

@@ -145,6 +145,8 @@ private Q_SLOTS:
                                      << POST << QByteArray("/api/deconnexion") << QByteArray("{}");
         QTest::addRow("etat") << Operation([](ClientOrvalune &c) { return c.etat(); }) << GET
                               << QByteArray("/api/etat") << QByteArray();
+        QTest::addRow("marche") << Operation([](ClientOrvalune &c) { return c.marche(); }) << GET
+                                << QByteArray("/api/marche") << QByteArray();
         QTest::addRow("carte") << Operation([](ClientOrvalune &c) { return c.carte(); }) << GET
                                << QByteArray("/api/carte") << QByteArray();
         QTest::addRow("post sans corps")
@@ -461,8 +463,8 @@ private Q_SLOTS:
         QCOMPARE(issue->erreur.value_or(QString()), texteDe(coupure));
         QCOMPARE(m_serveur->nombreRequetes(), 1);
         // A later request on a new connection is answered normally.
-        m_serveur->repondre(GET, "/api/carte", Reponse::json("{}"));
-        EXECUTER(suivante, c.carte());
+        m_serveur->repondre(GET, "/api/marche", Reponse::json("{}"));
+        EXECUTER(suivante, c.marche());
         QVERIFY2(!suivante->erreur, qPrintable(suivante->erreur.value_or(QString())));
         QCOMPARE(m_serveur->nombreRequetes(), 2);
     }
@@ -776,7 +778,7 @@ private Q_SLOTS:
         m_serveur->repondre(GET, "/api/carte", reponse("carte"));
         ClientOrvalune &c = client();
         const auto etat = lancer(c.etat());
-        const auto marche = lancer(c.get(QStringLiteral("/api/marche")));
+        const auto marche = lancer(c.marche());
         const auto carte = lancer(c.carte());
         QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }, 60000));
         QVERIFY(etat->resultat == Json::parse(R"({"nom":"etat","ensemble":true})"));
@@ -796,7 +798,7 @@ private Q_SLOTS:
         m_serveur->repondre(GET, "/api/marche", lente);
         ClientOrvalune &c = client();
         const auto etat = lancer(c.etat());
-        const auto marche = lancer(c.instrumentsDuMarche());
+        const auto marche = lancer(c.marche());
         QVERIFY(m_serveur->attendreRequetes(2));
         QVERIFY(!etat->fini && !marche->fini);
 
@@ -826,7 +828,7 @@ private Q_SLOTS:
         ClientOrvalune &c = client();
         for (int chargement = 0; chargement < 100; ++chargement) {
             const auto etat = lancer(c.etat());
-            const auto marche = lancer(c.instrumentsDuMarche());
+            const auto marche = lancer(c.marche());
             const auto carte = lancer(c.carte());
             QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }));
             QVERIFY(!etat->erreur && !marche->erreur && !carte->erreur);

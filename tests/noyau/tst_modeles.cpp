@@ -796,21 +796,13 @@ void TstModeles::carteBancaire()
     QFETCH(QVariant, depense);
     QFETCH(QVariant, geler);
     QFETCH(bool, gelee);
-    const Json lu = lireJson(source);
-    const auto carte = orvalune::CarteBancaire::depuisJson(lu);
+    const auto carte = orvalune::CarteBancaire::depuisJson(lireJson(source));
     QCOMPARE(enVariant(carte.numeroMasque()), numeroMasque);
     QCOMPARE(enVariant(carte.titulaire()), titulaire);
     QCOMPARE(enVariant(carte.etat()), etat);
     QCOMPARE(carte.plafond() ? QVariant(*carte.plafond()) : QVariant(), plafond);
     QCOMPARE(carte.depense() ? QVariant(*carte.depense()) : QVariant(), depense);
-    // "geler" read as `geler` says: the same card as one whose "geler" is that value, or absent.
-    Json attendu = lu;
-    if (attendu.is_object()) {
-        attendu.erase("geler");
-        if (geler.isValid())
-            attendu["geler"] = geler.toBool();
-    }
-    QVERIFY(carte == orvalune::CarteBancaire::depuisJson(attendu));
+    QCOMPARE(carte.geler() ? QVariant(*carte.geler()) : QVariant(), geler);
     QCOMPARE(carte.gelee(), gelee);
 }
 
@@ -854,7 +846,7 @@ void TstModeles::champsAbsentsNulsPourQml()
     for (const char *nom :
          {"aUnNumeroMasque", "aUnTitulaire", "aUnEtat", "aUnPlafond", "aUneDepense"})
         QVERIFY2(!proprieteQml(vide, nom).toBool(), nom);
-    QVERIFY(vide != orvalune::CarteBancaire::depuisJson(lireJson(R"({"geler": false})")));
+    QVERIFY(!vide.geler());
     QCOMPARE(proprieteQml(vide, "gelee"), QVariant(false));
     QCOMPARE(proprieteQml(orvalune::CarteBancaire(), "present"), QVariant(false));
     const auto pleine = orvalune::CarteBancaire::depuisJson(lireJson(
@@ -868,9 +860,7 @@ void TstModeles::champsAbsentsNulsPourQml()
     QCOMPARE(proprieteQml(pleine, "etat"), QVariant(u"gelee"_s));
     QCOMPARE(proprieteQml(pleine, "plafond"), QVariant(0.0));
     QCOMPARE(proprieteQml(pleine, "depense"), QVariant(0.0));
-    QVERIFY(pleine != orvalune::CarteBancaire::depuisJson(lireJson(
-                          R"({"numero_masque": "**** 1", "titulaire": "Lou", "etat": "gelee",
-                              "plafond": 0, "depense": 0})")));
+    QCOMPARE(pleine.geler(), std::optional(false));
     QCOMPARE(proprieteQml(pleine, "gelee"), QVariant(true));
 }
 

@@ -299,7 +299,7 @@ private Q_SLOTS:
             QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
             QCOMPARE(issue->resultat->dump(), R"({"final":true})");
         }
-        EXECUTER(suivante, c.carte());
+        EXECUTER(suivante, c.marche());
         QVERIFY2(!suivante->erreur, qPrintable(suivante->erreur.value_or(QString())));
         QCOMPARE(suivante->resultat->dump(), R"({"suivante":true})");
     }
@@ -393,7 +393,7 @@ private Q_SLOTS:
         ServeurBrut serveur([](int, const RequeteRecue &) { return Acte{{}, Fin::fermer}; });
         ClientOrvalune &c = client(serveur);
         const auto etat = lancer(c.etat());
-        const auto marche = lancer(c.get(QStringLiteral("/api/marche")));
+        const auto marche = lancer(c.marche());
         const auto carte = lancer(c.carte());
         QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }, 60000));
         for (const auto &issue : {etat, marche, carte})
@@ -415,7 +415,7 @@ private Q_SLOTS:
         });
         ClientOrvalune &c = client(serveur);
         const auto etat = lancer(c.etat());
-        const auto marche = lancer(c.get(QStringLiteral("/api/marche")));
+        const auto marche = lancer(c.marche());
         const auto carte = lancer(c.carte());
         QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }, 60000));
         QVERIFY(!etat->erreur && !marche->erreur && !carte->erreur);
@@ -536,7 +536,7 @@ private Q_SLOTS:
         adresseServeur = &serveur;
         ClientOrvalune &c = client(serveur, 0.2);
         const auto etat = lancer(c.etat());
-        const auto marche = lancer(c.get(QStringLiteral("/api/marche")));
+        const auto marche = lancer(c.marche());
         const auto carte = lancer(c.carte());
         QVERIFY(QTest::qWaitFor([&] { return etat->fini && marche->fini && carte->fini; }, 60000));
         QVERIFY(!etat->erreur && !marche->erreur && !carte->erreur);
