@@ -4,7 +4,9 @@
 // on the padlock, and server texts shown as they are.
 
 #include "application_orvalune.h"
+#include "chemins_api.h"
 #include "configuration.h"
+#include "donnees_test.h"
 #include "pilote.h"
 #include "serveur_test.h"
 
@@ -31,18 +33,17 @@
 using namespace Qt::StringLiterals;
 using orvalune::ApplicationOrvalune;
 using orvalune::ConfigurationClient;
+using orvalune::test::donnee;
 using orvalune::test::Pilote;
 using orvalune::test::Reponse;
 using orvalune::test::RequeteRecue;
 using orvalune::test::ServeurTest;
+namespace chemins = orvalune::chemins;
 
 #include "modules_qml.h"
 
 namespace {
 
-const QByteArray typesServis = R"({"page": {"types": [
-    {"id": "familial", "libelle": "Famille"}, {"id": "individuel", "libelle": "Individuel"},
-    {"id": "associatif", "libelle": "Association"}]}})";
 const QByteArray espaceOuvert = R"({"espace": {"id": "e1", "libelle": "Famille Martin",
     "type_compte": "familial"}, "membres": [
     {"id": "m1", "prenom": "Camille", "role": "Maman", "admin": true},
@@ -61,8 +62,6 @@ const QByteArray marcheServi = R"({"instruments": [
     {"symbole": "AIR", "nom": "Airvane", "prix": 12.5, "variation": 1.5},
     {"symbole": "BRV", "nom": "Boreval", "prix": 1234567.89, "variation": -0.5},
     {"symbole": "CLM", "nom": "Calmor", "prix": 7, "variation": 0}]})";
-const QByteArray carteServie = R"({"carte": {"numero_masque": "**** 4821", "titulaire": "camille",
-    "plafond": 500, "depense": 120.5, "etat": "active"}})";
 
 // What assistive technology is told about one control.
 struct Attendu
@@ -362,13 +361,13 @@ void TestAcces::init()
     m_dossier = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dossier->isValid());
     m_serveur = std::make_unique<ServeurTest>();
-    m_serveur->repondre("GET", "/api/version",
+    m_serveur->repondre("GET", chemins::version,
                         Reponse::json("{\"version\": \"" +
                                       QByteArray(orvalune::configuration::versionApplication) +
                                       "\"}"));
-    m_serveur->repondre("GET", "/api/acces/types", Reponse::json(typesServis));
-    m_serveur->repondre("POST", "/api/acces/espace", Reponse::json(espaceOuvert));
-    m_serveur->repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 6})"));
+    m_serveur->repondre("GET", chemins::types, Reponse::json(donnee(u"types.json")));
+    m_serveur->repondre("POST", chemins::espace, Reponse::json(espaceOuvert));
+    m_serveur->repondre("POST", chemins::typeCodeMembre, Reponse::json(R"({"longueur": 6})"));
 }
 
 void TestAcces::cleanup()
@@ -468,7 +467,7 @@ void TestAcces::ecranCodeEspace()
     // themselves busy while the server is asked, and only then.
     Reponse lente = Reponse::json(espaceOuvert);
     lente.attenteAvantTete = std::chrono::milliseconds(600);
-    m_serveur->repondre("POST", "/api/acces/espace", lente);
+    m_serveur->repondre("POST", chemins::espace, lente);
     QAccessibleInterface *ecrans = acces(pilote.element(u"racine"_s));
     QVERIFY(ecrans);
     QVERIFY(!ecrans->state().busy);
@@ -484,7 +483,7 @@ void TestAcces::ecranCodeEspace()
     QCOMPARE(acces(pilote.fenetre()->activeFocusItem())->role(), QAccessible::ProgressBar);
     QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
     QTRY_VERIFY(!ecrans->state().busy);
-    const QJsonObject corps = corpsJson(requetesSur(*m_serveur, "/api/acces/espace").constLast());
+    const QJsonObject corps = corpsJson(requetesSur(*m_serveur, chemins::espace).constLast());
     QCOMPARE(corps.value(u"code_espace"_s).toString(), u"FAM42"_s);
     QCOMPARE(corps.value(u"type_compte"_s).toString(), u"individuel"_s);
     QCOMPARE(corps.value(u"se_souvenir"_s).toBool(true), false);
@@ -504,8 +503,8 @@ void TestAcces::ecranChoixMembre()
     QVERIFY(appuyer(pilote, u"membre1"_s));
     QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
     QVERIFY(m_serveur->attendreRequetes(4));
-    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/type-code-membre").size(), 1);
-    QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/type-code-membre").constFirst())
+    QTRY_COMPARE(requetesSur(*m_serveur, chemins::typeCodeMembre).size(), 1);
+    QCOMPARE(corpsJson(requetesSur(*m_serveur, chemins::typeCodeMembre).constFirst())
                  .value(u"membre_id"_s)
                  .toString(),
              u"m2"_s);
@@ -519,7 +518,7 @@ void TestAcces::ecranChoixMembre()
 
 void TestAcces::ecranCodePersonnel()
 {
-    m_serveur->repondre("POST", "/api/acces/connexion-membre",
+    m_serveur->repondre("POST", chemins::connexionMembre,
                         Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
     const Pilote pilote = jusquAuChoixDuMembre();
     QVERIFY(pilote.fenetre());
@@ -548,8 +547,8 @@ void TestAcces::ecranCodePersonnel()
         QVERIFY(appuyer(pilote, u"touche"_s + chiffre));
     QTRY_COMPARE(nomDe(acces(points)), u"6 chiffres sur 6 saisis"_s);
     QVERIFY(appuyer(pilote, u"toucheValider"_s));
-    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/connexion-membre").size(), 1);
-    QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/connexion-membre").constFirst())
+    QTRY_COMPARE(requetesSur(*m_serveur, chemins::connexionMembre).size(), 1);
+    QCOMPARE(corpsJson(requetesSur(*m_serveur, chemins::connexionMembre).constFirst())
                  .value(u"code_personnel"_s)
                  .toString(),
              u"421579"_s);
@@ -559,12 +558,7 @@ void TestAcces::ecranCodePersonnel()
 
 void TestAcces::ecranMiseAJour()
 {
-    m_serveur->repondre("GET", "/api/version", Reponse::json(R"({
-        "version": "4.3.0", "version_minimale_securite": "4.2.0",
-        "version_minimale_securite_motif": {"motif": "Contrôle du code renforcé.",
-                                            "faille_permettrait": "Deviner un code."},
-        "mise_a_jour": {"ou_telecharger": {"web": "https://orvalune.example/telecharger"},
-                        "refus": ["plateforme inconnue"]}})"));
+    m_serveur->repondre("GET", chemins::version, Reponse::json(donnee(u"version_imposee.json")));
     const Pilote pilote = lancer();
     QVERIFY(pilote.fenetre());
     QVERIFY(pilote.attendreEcran(u"ecranMiseAJourImposee"_s));
@@ -592,7 +586,7 @@ void TestAcces::ecranMiseAJour()
 
 void TestAcces::clavierDuDebutALaFin()
 {
-    m_serveur->repondre("POST", "/api/acces/espace",
+    m_serveur->repondre("POST", chemins::espace,
                         Reponse::json(R"({"message": "Code d’espace inconnu."})", 401));
     const Pilote pilote = lancer();
     QVERIFY(pilote.fenetre());
@@ -613,7 +607,7 @@ void TestAcces::clavierDuDebutALaFin()
 
     // Enter on a focused chip chooses it, Space on the box unticks it, Enter on "Continuer"
     // sends.
-    m_serveur->repondre("POST", "/api/acces/espace", Reponse::json(espaceOuvert));
+    m_serveur->repondre("POST", chemins::espace, Reponse::json(espaceOuvert));
     for (const char lettre : QByteArray("FAM42"))
         QTest::keyClick(pilote.fenetre(), lettre);
     pilote.element(u"type_associatif"_s)->forceActiveFocus(Qt::TabFocusReason);
@@ -630,7 +624,7 @@ void TestAcces::clavierDuDebutALaFin()
 
     // The first member has the focus; Enter on the second chooses it.
     QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
-    const QJsonObject corps = corpsJson(requetesSur(*m_serveur, "/api/acces/espace").constLast());
+    const QJsonObject corps = corpsJson(requetesSur(*m_serveur, chemins::espace).constLast());
     QCOMPARE(corps.value(u"type_compte"_s).toString(), u"associatif"_s);
     QCOMPARE(corps.value(u"se_souvenir"_s).toBool(true), false);
     QCOMPARE(corps.value(u"code_espace"_s).toString(), u"FAM42"_s);
@@ -639,13 +633,13 @@ void TestAcces::clavierDuDebutALaFin()
     QCOMPARE(nomFocus(pilote), u"membre1"_s);
     pilote.touche(Qt::Key_Return);
     QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
-    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/type-code-membre").size(), 1);
+    QTRY_COMPARE(requetesSur(*m_serveur, chemins::typeCodeMembre).size(), 1);
     QQuickItem *points = pilote.element(u"pointsDuCode"_s);
     QTRY_COMPARE(points->property("longueur").toInt(), 6);
 
     // The physical keyboard types nothing on the keypad (a screen reader would echo the
     // digits); the keys are reached by the arrows and act on Space and Enter.
-    m_serveur->repondre("POST", "/api/acces/connexion-membre",
+    m_serveur->repondre("POST", chemins::connexionMembre,
                         Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
     QTRY_COMPARE(nomFocus(pilote), u"pave"_s);
     for (const Qt::Key touche : {Qt::Key_1, Qt::Key_3, Qt::Key_Backspace, Qt::Key_Return})
@@ -669,8 +663,8 @@ void TestAcces::clavierDuDebutALaFin()
     pilote.touche(Qt::Key_Right);
     QCOMPARE(nomFocus(pilote), u"toucheValider"_s);
     pilote.touche(Qt::Key_Return);
-    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/connexion-membre").size(), 1);
-    QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/connexion-membre").constFirst())
+    QTRY_COMPARE(requetesSur(*m_serveur, chemins::connexionMembre).size(), 1);
+    QCOMPARE(corpsJson(requetesSur(*m_serveur, chemins::connexionMembre).constFirst())
                  .value(u"code_personnel"_s)
                  .toString(),
              u"135890"_s);
@@ -719,7 +713,7 @@ void TestAcces::appuiLongSurLeCadenas()
     QTest::touchEvent(pilote.fenetre(), doigt).release(0, point);
     QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
     QTRY_COMPARE(m_serveur->nombreRequetes(), avant + 1);
-    QCOMPARE(requetesSur(*m_serveur, "/api/acces/type-code-membre").size(), 1);
+    QCOMPARE(requetesSur(*m_serveur, chemins::typeCodeMembre).size(), 1);
 }
 
 void TestAcces::texteDuServeurTelQuel()
@@ -727,7 +721,7 @@ void TestAcces::texteDuServeurTelQuel()
     // A tag in a server's sentence is shown as typed, and a line break stays a line break.
     const QString phrase = u"<b>gelee</b> <img src=\"x.png\">\nseconde ligne"_s;
     m_serveur->repondre(
-        "POST", "/api/acces/espace",
+        "POST", chemins::espace,
         Reponse::json(QJsonDocument(QJsonObject{{u"message"_s, phrase}}).toJson(), 401));
     const Pilote pilote = lancer();
     QVERIFY(pilote.fenetre());
@@ -799,8 +793,8 @@ void TestAcces::appuiLongAilleursChoisit()
     QVERIFY(!infoBulle->property("visible").toBool());
     QTest::touchEvent(pilote.fenetre(), doigt).release(0, point);
     QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
-    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/type-code-membre").size(), 1);
-    QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/type-code-membre").constFirst())
+    QTRY_COMPARE(requetesSur(*m_serveur, chemins::typeCodeMembre).size(), 1);
+    QCOMPARE(corpsJson(requetesSur(*m_serveur, chemins::typeCodeMembre).constFirst())
                  .value(u"membre_id"_s)
                  .toString(),
              u"m2"_s);
@@ -810,7 +804,7 @@ void TestAcces::appuiLongAilleursChoisit()
 // refusal, keys that do nothing say so, a key that stops acting hands the focus back.
 void TestAcces::ecranCodePersonnelSansSouris()
 {
-    m_serveur->repondre("POST", "/api/acces/connexion-membre",
+    m_serveur->repondre("POST", chemins::connexionMembre,
                         Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
     const Pilote pilote = jusquAuChoixDuMembre();
     QVERIFY(pilote.fenetre());
@@ -906,12 +900,12 @@ void TestAcces::parcours()
 {
     QFETCH(QSize, taille);
     QFETCH(bool, clavier);
-    m_serveur->repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 4})"));
-    m_serveur->repondre("POST", "/api/acces/connexion-membre", Reponse::json(R"({"ok": true})"));
-    m_serveur->repondre("GET", "/api/etat", Reponse::json(etatServi));
-    m_serveur->repondre("GET", "/api/marche", Reponse::json(marcheServi));
-    m_serveur->repondre("GET", "/api/carte", Reponse::json(carteServie));
-    m_serveur->repondre("POST", "/api/deconnexion",
+    m_serveur->repondre("POST", chemins::typeCodeMembre, Reponse::json(R"({"longueur": 4})"));
+    m_serveur->repondre("POST", chemins::connexionMembre, Reponse::json(R"({"ok": true})"));
+    m_serveur->repondre("GET", chemins::etat, Reponse::json(etatServi));
+    m_serveur->repondre("GET", chemins::marche, Reponse::json(marcheServi));
+    m_serveur->repondre("GET", chemins::carte, Reponse::json(donnee(u"carte_active.json")));
+    m_serveur->repondre("POST", chemins::deconnexion,
                         Reponse::json(R"({"message": "Serveur en maintenance."})", 503));
     const Pilote pilote = lancer();
     QVERIFY(pilote.fenetre());
@@ -1144,7 +1138,7 @@ void TestAcces::parcours()
     QMetaObject::invokeMethod(annonce, "close");
     QTRY_VERIFY(!annonce->property("visible").toBool());
     QCOMPARE(positions(), avecAnnonce);
-    QCOMPARE(requetesSur(*m_serveur, "/api/deconnexion").size(), 1);
+    QCOMPARE(requetesSur(*m_serveur, chemins::deconnexion).size(), 1);
 }
 
 QTEST_MAIN(TestAcces)
