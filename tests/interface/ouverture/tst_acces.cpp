@@ -342,12 +342,15 @@ private:
     std::unique_ptr<ServeurTest> m_serveur;
     std::unique_ptr<QTemporaryDir> m_dossier;
     std::unique_ptr<ApplicationOrvalune> m_application;
+    // One finger for every test: QTest::createTouchDevice leaves the device to its caller.
+    std::unique_ptr<QPointingDevice> m_doigt;
 };
 
 void TestAcces::initTestCase()
 {
     ApplicationOrvalune::installerPolices();
     QQuickStyle::setStyle(u"Material"_s);
+    m_doigt.reset(QTest::createTouchDevice());
     // What a running screen reader does through the platform's bridge: accessibility is on
     // before the window exists, and every control fills in what it tells. The offscreen
     // platform has no bridge, and QAccessible::setActive only notifies without turning it on:
@@ -697,7 +700,7 @@ void TestAcces::appuiLongSurLeCadenas()
     const qsizetype avant = m_serveur->nombreRequetes();
 
     // A finger held on the padlock shows what it means, and lifting it chooses nobody.
-    QPointingDevice *doigt = QTest::createTouchDevice();
+    QPointingDevice *doigt = m_doigt.get();
     const QPoint point =
         cadenas->mapToScene(QPointF(cadenas->width() / 2, cadenas->height() / 2)).toPoint();
     QQuickItem *ligne = pilote.element(u"membre1"_s);
@@ -781,7 +784,7 @@ void TestAcces::appuiLongAilleursChoisit()
     QVERIFY(pilote.fenetre());
     QQuickItem *ligne = pilote.element(u"membre1"_s);
     QObject *infoBulle = ligne->findChild<QObject *>(u"infoBulleSansCode"_s);
-    QPointingDevice *doigt = QTest::createTouchDevice();
+    QPointingDevice *doigt = m_doigt.get();
     const QPoint point = ligne->mapToScene(QPointF(30, ligne->height() / 2)).toPoint();
     QObject *maintien = ligne->findChild<QObject *>(u"maintien"_s);
     QVERIFY(maintien);
