@@ -1,5 +1,7 @@
 #include "serveur_demo.h"
 
+#include "chemins_api.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -261,15 +263,15 @@ void ServeurDemo::installer(httplib::Server &serveur)
         Methode methode;
     };
     static constexpr Route routes[] = {
-        {"/api/version", false, &ServeurDemo::version},
-        {"/api/acces/types", false, &ServeurDemo::types},
-        {"/api/acces/espace", true, &ServeurDemo::ouvrirEspace},
-        {"/api/acces/type-code-membre", true, &ServeurDemo::typeCodeMembre},
-        {"/api/acces/connexion-membre", true, &ServeurDemo::connecterMembre},
-        {"/api/deconnexion", true, &ServeurDemo::deconnecter},
-        {"/api/etat", false, &ServeurDemo::etat},
-        {"/api/marche", false, &ServeurDemo::marche},
-        {"/api/carte", false, &ServeurDemo::carte},
+        {chemins::version, false, &ServeurDemo::version},
+        {chemins::types, false, &ServeurDemo::types},
+        {chemins::espace, true, &ServeurDemo::ouvrirEspace},
+        {chemins::typeCodeMembre, true, &ServeurDemo::typeCodeMembre},
+        {chemins::connexionMembre, true, &ServeurDemo::connecterMembre},
+        {chemins::deconnexion, true, &ServeurDemo::deconnecter},
+        {chemins::etat, false, &ServeurDemo::etat},
+        {chemins::marche, false, &ServeurDemo::marche},
+        {chemins::carte, false, &ServeurDemo::carte},
     };
     for (const auto &route : routes) {
         auto traiter = [this, methode = route.methode](const httplib::Request &requete,

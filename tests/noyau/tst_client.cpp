@@ -1,5 +1,6 @@
 // The API client through its real pipeline, against the loopback HTTPS test server.
 
+#include "chemins_api.h"
 #include "client_orvalune.h"
 #include "configuration.h"
 #include "decodage.h"
@@ -113,42 +114,42 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("corps");
 
         QTest::addRow("version") << Operation([](ClientOrvalune &c) { return c.version(); }) << GET
-                                 << QByteArray("/api/version") << QByteArray();
+                                 << QByteArray(chemins::version) << QByteArray();
         QTest::addRow("typesDeCompte")
             << Operation([](ClientOrvalune &c) { return c.typesDeCompte(); }) << GET
-            << QByteArray("/api/acces/types") << QByteArray();
+            << QByteArray(chemins::types) << QByteArray();
         QTest::addRow("ouvrirEspace")
             << Operation([](ClientOrvalune &c) {
                    return c.ouvrirEspace(texteDe("É-12 \"x\""), true, QStringLiteral("familial"));
                })
-            << POST << QByteArray("/api/acces/espace")
+            << POST << QByteArray(chemins::espace)
             << QByteArray("{\"type_compte\":\"familial\",\"code_espace\":\"É-12 \\\"x\\\"\","
                           "\"se_souvenir\":true,\"libelle_appareil\":\"PC ORVALUNE\"}");
         QTest::addRow("ouvrirEspace sans se souvenir")
             << Operation([](ClientOrvalune &c) {
                    return c.ouvrirEspace(QStringLiteral("X"), false, QStringLiteral("ecole"));
                })
-            << POST << QByteArray("/api/acces/espace")
+            << POST << QByteArray(chemins::espace)
             << QByteArray(R"({"type_compte":"ecole","code_espace":"X",)"
                           R"("se_souvenir":false,"libelle_appareil":"PC ORVALUNE"})");
         QTest::addRow("typeCodeMembre")
             << Operation([](ClientOrvalune &c) { return c.typeCodeMembre(QStringLiteral("m7")); })
-            << POST << QByteArray("/api/acces/type-code-membre")
-            << QByteArray(R"({"membre_id":"m7"})");
+            << POST << QByteArray(chemins::typeCodeMembre) << QByteArray(R"({"membre_id":"m7"})");
         QTest::addRow("connecterMembre")
             << Operation([](ClientOrvalune &c) {
                    return c.connecterMembre(QStringLiteral("0042"), QStringLiteral("m7"));
                })
-            << POST << QByteArray("/api/acces/connexion-membre")
+            << POST << QByteArray(chemins::connexionMembre)
             << QByteArray(R"({"membre_id":"m7","code_personnel":"0042"})");
-        QTest::addRow("deconnecter") << Operation([](ClientOrvalune &c) { return c.deconnecter(); })
-                                     << POST << QByteArray("/api/deconnexion") << QByteArray("{}");
+        QTest::addRow("deconnecter")
+            << Operation([](ClientOrvalune &c) { return c.deconnecter(); }) << POST
+            << QByteArray(chemins::deconnexion) << QByteArray("{}");
         QTest::addRow("etat") << Operation([](ClientOrvalune &c) { return c.etat(); }) << GET
-                              << QByteArray("/api/etat") << QByteArray();
+                              << QByteArray(chemins::etat) << QByteArray();
         QTest::addRow("marche") << Operation([](ClientOrvalune &c) { return c.marche(); }) << GET
-                                << QByteArray("/api/marche") << QByteArray();
+                                << QByteArray(chemins::marche) << QByteArray();
         QTest::addRow("carte") << Operation([](ClientOrvalune &c) { return c.carte(); }) << GET
-                               << QByteArray("/api/carte") << QByteArray();
+                               << QByteArray(chemins::carte) << QByteArray();
         QTest::addRow("post sans corps")
             << Operation([](ClientOrvalune &c) { return c.post(QStringLiteral("/api/autre")); })
             << POST << QByteArray("/api/autre") << QByteArray("{}");
@@ -198,12 +199,12 @@ private Q_SLOTS:
     void barresFinales()
     {
         QFETCH(QString, suffixe);
-        m_serveur->repondre(GET, "/api/version", Reponse::json("{}"));
+        m_serveur->repondre(GET, chemins::version, Reponse::json("{}"));
         ClientOrvalune &c = client(m_serveur->adresseBase() + suffixe);
         QCOMPARE(c.adresseBase(), m_serveur->adresseBase());
         EXECUTER(issue, c.version());
         QVERIFY(!issue->erreur);
-        QCOMPARE(m_serveur->requetes().value(0).chemin, "/api/version");
+        QCOMPARE(m_serveur->requetes().value(0).chemin, chemins::version);
     }
 
     void adresseHorsDuServeur()
@@ -254,7 +255,7 @@ private Q_SLOTS:
         QFETCH(int, statut);
         QFETCH(QByteArray, corps);
         QFETCH(QByteArray, attendu);
-        m_serveur->repondre(GET, "/api/etat", Reponse::json(corps, statut));
+        m_serveur->repondre(GET, chemins::etat, Reponse::json(corps, statut));
         EXECUTER(issue, client().etat());
         QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
         QCOMPARE(QByteArray::fromStdString(issue->resultat->dump()),
@@ -340,7 +341,7 @@ private Q_SLOTS:
         QFETCH(QString, attendu);
         Reponse reponse = Reponse::json(corps, statut);
         reponse.typeContenu = corps.startsWith('<') ? "text/html" : "application/json";
-        m_serveur->repondre(GET, "/api/etat", reponse);
+        m_serveur->repondre(GET, chemins::etat, reponse);
         EXECUTER(issue, client().etat());
         QCOMPARE(issue->erreur.value_or(QStringLiteral("<aucune erreur>")), attendu);
     }
@@ -358,7 +359,7 @@ private Q_SLOTS:
     void corpsMalEncode()
     {
         QFETCH(QByteArray, corps);
-        m_serveur->repondre(GET, "/api/etat", Reponse::json(corps, 403));
+        m_serveur->repondre(GET, chemins::etat, Reponse::json(corps, 403));
         EXECUTER(issue, client().etat());
         QCOMPARE(issue->erreur.value_or(QString()),
                  texteDe("Réponse illisible du serveur (texte mal encodé)."));
@@ -367,7 +368,7 @@ private Q_SLOTS:
     void certificatNonReconnu()
     {
         ServeurTest intrus(true);
-        intrus.repondre(GET, "/api/version", Reponse::json("{}"));
+        intrus.repondre(GET, chemins::version, Reponse::json("{}"));
         EXECUTER(issue, client(intrus.adresseBase()).version());
         QCOMPARE(issue->erreur.value_or(QString()),
                  texteDe("La connexion sécurisée a échoué (certificat refusé)."));
@@ -411,7 +412,7 @@ private Q_SLOTS:
     {
         Reponse lente = Reponse::json("{}");
         lente.attenteAvantTete = 10min;
-        m_serveur->repondre(GET, "/api/etat", lente);
+        m_serveur->repondre(GET, chemins::etat, lente);
         EXECUTER(issue, client(m_serveur->adresseBase(), 0.05).etat());
         QCOMPARE(issue->erreur.value_or(QString()), texteDe(tempsDepasse));
         QCOMPARE(m_serveur->nombreRequetes(), 1);
@@ -422,7 +423,7 @@ private Q_SLOTS:
         Reponse lente = Reponse::json(R"({"profil":{"prenom":"Camille"}})");
         lente.pauseDansCorps = 10min;
         lente.avecEntete("Set-Cookie", "session=s1; Max-Age=3600; Path=/");
-        m_serveur->repondre(GET, "/api/etat", lente);
+        m_serveur->repondre(GET, chemins::etat, lente);
         ClientOrvalune &c = client(m_serveur->adresseBase(), 0.05);
         EXECUTER(issue, c.etat());
         QCOMPARE(issue->erreur.value_or(QString()), texteDe(tempsDepasse));
@@ -437,7 +438,7 @@ private Q_SLOTS:
         Reponse lente = Reponse::json(R"({"bord":{}})");
         lente.attenteAvantTete = 3500ms;
         lente.pauseDansCorps = 3500ms;
-        m_serveur->repondre(GET, "/api/etat", lente);
+        m_serveur->repondre(GET, chemins::etat, lente);
         EXECUTER(issue, client(m_serveur->adresseBase(), 0.2).etat());
         QVERIFY2(!issue->erreur, qPrintable(issue->erreur.value_or(QString())));
         QCOMPARE(issue->resultat->dump(), R"({"bord":{}})");
@@ -457,13 +458,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, methode);
         Reponse coupee = Reponse::json(R"({"profil":{"prenom":"Camille"}})");
         coupee.coupureDansCorps = true;
-        m_serveur->repondre(methode, "/api/etat", coupee);
+        m_serveur->repondre(methode, chemins::etat, coupee);
         ClientOrvalune &c = client();
-        EXECUTER(issue, methode == GET ? c.etat() : c.post(QStringLiteral("/api/etat")));
+        EXECUTER(issue, methode == GET ? c.etat() : c.post(QString::fromLatin1(chemins::etat)));
         QCOMPARE(issue->erreur.value_or(QString()), texteDe(coupure));
         QCOMPARE(m_serveur->nombreRequetes(), 1);
         // A later request on a new connection is answered normally.
-        m_serveur->repondre(GET, "/api/marche", Reponse::json("{}"));
+        m_serveur->repondre(GET, chemins::marche, Reponse::json("{}"));
         EXECUTER(suivante, c.marche());
         QVERIFY2(!suivante->erreur, qPrintable(suivante->erreur.value_or(QString())));
         QCOMPARE(m_serveur->nombreRequetes(), 2);
@@ -512,7 +513,7 @@ private Q_SLOTS:
         QFETCH(Reponse, reponse);
         QFETCH(QString, attendu);
         QFETCH(bool, temoinGarde);
-        m_serveur->repondre(GET, "/api/etat", reponse);
+        m_serveur->repondre(GET, chemins::etat, reponse);
         ClientOrvalune &c = client();
         EXECUTER(issue, c.etat());
         QCOMPARE(issue->erreur.value_or(QStringLiteral("<valeur>")), attendu);
@@ -552,7 +553,7 @@ private Q_SLOTS:
     {
         QFETCH(Reponse, reponse);
         reponse.avecEntete("Set-Cookie", "session=s1; Max-Age=3600");
-        m_serveur->repondre(GET, "/api/etat", reponse);
+        m_serveur->repondre(GET, chemins::etat, reponse);
         // Waits long enough (300 s) that only the size can end the request in time.
         ClientOrvalune &c = client(m_serveur->adresseBase(), 10.0);
         EXECUTER(issue, c.etat());
@@ -564,11 +565,11 @@ private Q_SLOTS:
 
     void cookiesDUneReponseEnErreur()
     {
-        m_serveur->repondre(POST, "/api/acces/connexion-membre",
+        m_serveur->repondre(POST, chemins::connexionMembre,
                             Reponse::json(R"({"motif":"Code incorrect."})", 401)
                                 .avecEntete("Set-Cookie", "a=1; Max-Age=3600; Path=/")
                                 .avecEntete("Set-Cookie", "b=2; Max-Age=3600; HttpOnly"));
-        m_serveur->repondre(GET, "/api/etat", Reponse::json("{}"));
+        m_serveur->repondre(GET, chemins::etat, Reponse::json("{}"));
         ClientOrvalune &c = client();
         {
             EXECUTER(issue, c.connecterMembre(QStringLiteral("1234"), QStringLiteral("m1")));
@@ -600,10 +601,10 @@ private Q_SLOTS:
             QLoggingCategory::setFilterRules(QString());
         });
 
-        m_serveur->repondre(POST, "/api/acces/connexion-membre",
+        m_serveur->repondre(POST, chemins::connexionMembre,
                             Reponse::json(R"({"motif":"secret-du-corps"})", 401)
                                 .avecEntete("Set-Cookie", "sid=valeur-secrete; Path=/"));
-        m_serveur->repondre(GET, "/api/etat", Reponse::json(R"({"capital":"secret-du-corps"})"));
+        m_serveur->repondre(GET, chemins::etat, Reponse::json(R"({"capital":"secret-du-corps"})"));
         ClientOrvalune &c = client();
         {
             EXECUTER(issue, c.connecterMembre(QStringLiteral("97531"), QStringLiteral("m1")));
@@ -649,7 +650,7 @@ private Q_SLOTS:
             adresse = QStringLiteral("https://localhost:%1/piege").arg(espion.port());
             break;
         }
-        m_serveur->repondre(GET, "/api/etat",
+        m_serveur->repondre(GET, chemins::etat,
                             Reponse::redirection(adresse.toUtf8())
                                 .avecEntete("Set-Cookie", "session=s1; Max-Age=3600"));
         m_serveur->repondre(GET, "/piege", Reponse::json("{}"));
@@ -662,7 +663,7 @@ private Q_SLOTS:
         QCOMPARE(issue->erreur.value_or(QString()), texteDe(autreDomaine));
         const auto requetes = m_serveur->requetes();
         QCOMPARE(requetes.size(), 1);
-        QCOMPARE(requetes.first().chemin, "/api/etat");
+        QCOMPARE(requetes.first().chemin, chemins::etat);
         QVERIFY(requetes.first().https);
         QCoreApplication::processEvents();
         QCOMPARE(espion.connexions(), 0);
@@ -680,7 +681,7 @@ private Q_SLOTS:
             reponse.attenteAvantTete = 1200ms;
             return reponse;
         };
-        m_serveur->repondre(GET, "/api/version", saut("/api/v2"));
+        m_serveur->repondre(GET, chemins::version, saut("/api/v2"));
         m_serveur->repondre(GET, "/api/v2", saut("/api/v3"));
         Reponse derniere = Reponse::json(R"({"version_min":"1.0.0"})");
         derniere.attenteAvantTete = 1200ms;
@@ -746,8 +747,8 @@ private Q_SLOTS:
     void renvoisSansFin()
     {
         m_serveur->repondre(
-            GET, "/api/etat",
-            Reponse::redirection("/api/etat").avecEntete("Set-Cookie", "boucle=1; Max-Age=3600"));
+            GET, chemins::etat,
+            Reponse::redirection(chemins::etat).avecEntete("Set-Cookie", "boucle=1; Max-Age=3600"));
         ClientOrvalune &c = client();
         EXECUTER(issue, c.etat());
         QCOMPARE(issue->erreur.value_or(QString()),
@@ -773,9 +774,9 @@ private Q_SLOTS:
                     .avecEntete("Set-Cookie", nom + "=1; Max-Age=3600");
             };
         };
-        m_serveur->repondre(GET, "/api/etat", reponse("etat"));
-        m_serveur->repondre(GET, "/api/marche", reponse("marche"));
-        m_serveur->repondre(GET, "/api/carte", reponse("carte"));
+        m_serveur->repondre(GET, chemins::etat, reponse("etat"));
+        m_serveur->repondre(GET, chemins::marche, reponse("marche"));
+        m_serveur->repondre(GET, chemins::carte, reponse("carte"));
         ClientOrvalune &c = client();
         const auto etat = lancer(c.etat());
         const auto marche = lancer(c.marche());
@@ -794,8 +795,8 @@ private Q_SLOTS:
     {
         Reponse lente = Reponse::json("{}");
         lente.attenteAvantTete = 10min;
-        m_serveur->repondre(GET, "/api/etat", lente);
-        m_serveur->repondre(GET, "/api/marche", lente);
+        m_serveur->repondre(GET, chemins::etat, lente);
+        m_serveur->repondre(GET, chemins::marche, lente);
         ClientOrvalune &c = client();
         const auto etat = lancer(c.etat());
         const auto marche = lancer(c.marche());
@@ -822,9 +823,9 @@ private Q_SLOTS:
     // connection): once they have ended, no reply object is left, however many loads ran.
     void repliquesLiberees()
     {
-        m_serveur->repondre(GET, "/api/etat", Reponse::json("{}"));
-        m_serveur->repondre(GET, "/api/marche", Reponse::json("{}"));
-        m_serveur->repondre(GET, "/api/carte", Reponse::json("{}"));
+        m_serveur->repondre(GET, chemins::etat, Reponse::json("{}"));
+        m_serveur->repondre(GET, chemins::marche, Reponse::json("{}"));
+        m_serveur->repondre(GET, chemins::carte, Reponse::json("{}"));
         ClientOrvalune &c = client();
         for (int chargement = 0; chargement < 100; ++chargement) {
             const auto etat = lancer(c.etat());
@@ -898,14 +899,14 @@ private Q_SLOTS:
         QFETCH(int, statut);
         QFETCH(QByteArray, corps);
         QFETCH(QString, erreur);
-        m_serveur->repondre(GET, "/api/marche", Reponse::json(corps, statut));
+        m_serveur->repondre(GET, chemins::marche, Reponse::json(corps, statut));
         EXECUTER(issue, client().instrumentsDuMarche());
         QCOMPARE(issue->erreur.value_or(QString()), erreur);
         QStringList symboles;
         for (const Instrument &instrument : issue->resultat.value_or(QList<Instrument>()))
             symboles.append(instrument.symbole());
         QTEST(symboles, "symboles");
-        QCOMPARE(m_serveur->requetes().constLast().chemin, QByteArray("/api/marche"));
+        QCOMPARE(m_serveur->requetes().constLast().chemin, QByteArray(chemins::marche));
     }
 
     void fermetureEnCoursDeLecture_data()
@@ -925,10 +926,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, detruire);
         QFETCH(bool, marche);
-        m_serveur->repondre(GET, "/api/version", Reponse::json("{}"));
-        m_serveur->repondre(GET, "/api/etat",
+        m_serveur->repondre(GET, chemins::version, Reponse::json("{}"));
+        m_serveur->repondre(GET, chemins::etat,
                             Reponse::json("{\"a\":\"" + QByteArray(300 * 1024, 'x') + "\"}"));
-        m_serveur->repondre(GET, "/api/marche",
+        m_serveur->repondre(GET, chemins::marche,
                             Reponse::json(R"({"instruments":[{"symbole":"AIR"}]})"));
         ClientOrvalune &c = client();
         {
@@ -988,8 +989,8 @@ private Q_SLOTS:
         chrono.start();
         QVERIFY(decoderJson(corps).valeur);
         const qint64 decodageEntier = chrono.elapsed();
-        m_serveur->repondre(GET, "/api/version", Reponse::json("{}"));
-        m_serveur->repondre(GET, "/api/etat", Reponse::json(corps));
+        m_serveur->repondre(GET, chemins::version, Reponse::json("{}"));
+        m_serveur->repondre(GET, chemins::etat, Reponse::json(corps));
         ClientOrvalune &c = client(m_serveur->adresseBase(), 10.0);
         {
             EXECUTER(premiere, c.version());
@@ -1013,7 +1014,7 @@ private Q_SLOTS:
     {
         Reponse lente = Reponse::json("{}");
         lente.attenteAvantTete = 10min;
-        m_serveur->repondre(GET, "/api/etat", lente);
+        m_serveur->repondre(GET, chemins::etat, lente);
         const auto etat = lancer(client().etat());
         QVERIFY(m_serveur->attendreRequetes(1));
         m_client.reset();

@@ -1,5 +1,6 @@
 // The opening controller driven through the real API client against the loopback HTTPS server.
 
+#include "chemins_api.h"
 #include "configuration.h"
 #include "json.h"
 #include "ouverture.h"
@@ -69,10 +70,10 @@ struct Banc
         ouverture = std::make_unique<Ouverture>(client.get());
         QObject::connect(ouverture.get(), &Ouverture::change, ouverture.get(),
                          [this] { notifies.push_back(ouverture->etat()); });
-        serveur.repondre(GET, "/api/version",
+        serveur.repondre(GET, chemins::version,
                          Reponse::json("{\"version\":\"" +
                                        QByteArray(configuration::versionApplication) + "\"}"));
-        serveur.repondre(GET, "/api/acces/types",
+        serveur.repondre(GET, chemins::types,
                          Reponse::json(R"({"page":{"types":[{"id":"familial","libelle":"Famille"},
                                        {"id":"individuel","libelle":"Solo"}]}})"));
     }
@@ -101,7 +102,7 @@ struct Banc
     void ouvrirFamille()
     {
         demarrer();
-        serveur.repondre(POST, "/api/acces/espace", Reponse::json(espaceFamille));
+        serveur.repondre(POST, chemins::espace, Reponse::json(espaceFamille));
         QCoro::waitFor(ouverture->ouvrirAvecCodeEspace(QStringLiteral("FAM"), true,
                                                        QStringLiteral("familial")));
         QCOMPARE(etat().etape(), EtapeOuverture::ChoixMembre);
@@ -109,7 +110,7 @@ struct Banc
 
     void choisir(int index)
     {
-        serveur.repondre(POST, "/api/acces/type-code-membre", Reponse::json(R"({"longueur":6})"));
+        serveur.repondre(POST, chemins::typeCodeMembre, Reponse::json(R"({"longueur":6})"));
         QCoro::waitFor(ouverture->choisirMembre(etat().membres().at(index)));
         QCOMPARE(etat().etape(), EtapeOuverture::CodePersonnel);
     }
@@ -125,7 +126,7 @@ private Q_SLOTS:
     void demarrage()
     {
         Banc banc;
-        banc.serveur.repondre(GET, "/api/version",
+        banc.serveur.repondre(GET, chemins::version,
                               Reponse::json("{\"version\":\"" +
                                             QByteArray(configuration::versionApplication) +
                                             "\",\"reference\":\" r-42 \"}"));
@@ -147,13 +148,13 @@ private Q_SLOTS:
         QCOMPARE(banc.notifies[0]->etape(), EtapeOuverture::VerifierVersion);
         QVERIFY(banc.notifies[0]->chargement());
         QVERIFY(banc.notifies[1]->chargement());
-        QCOMPARE(banc.requetesVers("/api/version"), 1);
+        QCOMPARE(banc.requetesVers(chemins::version), 1);
     }
 
     void demarrageVersionEchouee()
     {
         Banc banc;
-        banc.serveur.repondre(GET, "/api/version",
+        banc.serveur.repondre(GET, chemins::version,
                               Reponse::json(R"({"motif":"Maintenance en cours."})", 503));
         banc.demarrer();
 
@@ -167,7 +168,7 @@ private Q_SLOTS:
     void demarrageImpose()
     {
         Banc banc;
-        banc.serveur.repondre(GET, "/api/version",
+        banc.serveur.repondre(GET, chemins::version,
                               Reponse::json(R"({"version":"5.0.0","reference":"r",
                                             "version_minimale_securite":"4.0.2"})"));
         banc.demarrer();
@@ -176,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(!banc.etat().chargement());
         QCOMPARE(banc.etat().miseAJour()->verdict(), VerdictMiseAJour::imposer);
         QCOMPARE(banc.etat().referenceServie(), QStringLiteral("r"));
-        QCOMPARE(banc.requetesVers("/api/acces/types"), 0);
+        QCOMPARE(banc.requetesVers(chemins::types), 0);
         QVERIFY(banc.etat().types().isEmpty());
         QCOMPARE(banc.notifies.size(), 2u);
     }
@@ -213,7 +214,7 @@ private Q_SLOTS:
         QFETCH(QString, erreur);
 
         Banc banc;
-        banc.serveur.repondre(GET, "/api/acces/types", Reponse::json(corps, statut));
+        banc.serveur.repondre(GET, chemins::types, Reponse::json(corps, statut));
         banc.demarrer();
 
         QCOMPARE(banc.etat().etape(), EtapeOuverture::CodeEspace);
@@ -258,7 +259,7 @@ private Q_SLOTS:
 
         Banc banc;
         banc.demarrer();
-        banc.serveur.repondre(POST, "/api/acces/espace", Reponse::json(corps, statut));
+        banc.serveur.repondre(POST, chemins::espace, Reponse::json(corps, statut));
         banc.notifies.clear();
         QCoro::waitFor(banc.ouverture->ouvrirAvecCodeEspace(QStringLiteral("X"), false,
                                                             QStringLiteral("individuel")));
@@ -282,7 +283,7 @@ private Q_SLOTS:
     {
         Banc banc;
         banc.demarrer();
-        banc.serveur.repondre(POST, "/api/acces/espace",
+        banc.serveur.repondre(POST, chemins::espace,
                               Reponse::json(R"({"espace":{"id":"e1","libelle":"Famille Martin"},
                                   "membres":[{"id":"m1","prenom":"Camille"},{"prenom":"sans id"},
                                   {"membre_id":"m2"}],"appareil_memorise":true})"));
@@ -299,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(lu(banc.fichier()["reprise"]["libelle_espace"]), texteDe("Famille Martin"));
         // The message is cleared when the device is not remembered.
         banc.ouverture->revenir();
-        banc.serveur.repondre(POST, "/api/acces/espace", Reponse::json(espaceFamille));
+        banc.serveur.repondre(POST, chemins::espace, Reponse::json(espaceFamille));
         QCoro::waitFor(banc.ouverture->ouvrirAvecCodeEspace(QStringLiteral("FAM"), false,
                                                             QStringLiteral("familial")));
         QVERIFY(!banc.etat().message());
@@ -315,7 +316,7 @@ private Q_SLOTS:
         // Back, then another member whose length answer has no "longueur": the old one is gone.
         banc.ouverture->revenir();
         banc.notifies.clear();
-        banc.serveur.repondre(POST, "/api/acces/type-code-membre", Reponse::json("{}"));
+        banc.serveur.repondre(POST, chemins::typeCodeMembre, Reponse::json("{}"));
         QCoro::waitFor(banc.ouverture->choisirMembre(banc.etat().membres().at(1)));
         QCOMPARE(banc.etat().membreChoisi()->id(), QStringLiteral("m2"));
         QVERIFY(!banc.etat().longueurCodePersonnel());
@@ -329,7 +330,7 @@ private Q_SLOTS:
         Banc banc;
         banc.ouvrirFamille();
         banc.notifies.clear();
-        banc.serveur.repondre(POST, "/api/acces/type-code-membre",
+        banc.serveur.repondre(POST, chemins::typeCodeMembre,
                               Reponse::json(R"({"motif":"Non."})", 403));
         QCoro::waitFor(banc.ouverture->choisirMembre(banc.etat().membres().at(0)));
 
@@ -343,7 +344,7 @@ private Q_SLOTS:
         Banc banc;
         banc.ouvrirFamille();
         // The first member's answer comes late, after the second member was chosen.
-        banc.serveur.repondre(POST, "/api/acces/type-code-membre", [](const RequeteRecue &requete) {
+        banc.serveur.repondre(POST, chemins::typeCodeMembre, [](const RequeteRecue &requete) {
             Reponse reponse = Reponse::json(R"({"longueur":4})");
             if (requete.corps.contains("m1")) {
                 reponse.corps = R"({"longueur":8})";
@@ -367,7 +368,7 @@ private Q_SLOTS:
         banc.ouvrirFamille();
         banc.choisir(1);
 
-        banc.serveur.repondre(POST, "/api/acces/connexion-membre",
+        banc.serveur.repondre(POST, chemins::connexionMembre,
                               Reponse::json(R"({"motif":"Code incorrect."})", 401));
         QCoro::waitFor(banc.ouverture->validerCodePersonnel(QStringLiteral("000000")));
         QCOMPARE(banc.etat().etape(), EtapeOuverture::CodePersonnel);
@@ -375,7 +376,7 @@ private Q_SLOTS:
         QVERIFY(!banc.etat().chargement());
         QVERIFY(banc.fichier()["reprise"]["dernier_membre_id"].is_null());
 
-        banc.serveur.repondre(POST, "/api/acces/connexion-membre", Reponse::json("{}"));
+        banc.serveur.repondre(POST, chemins::connexionMembre, Reponse::json("{}"));
         banc.notifies.clear();
         QCoro::waitFor(banc.ouverture->validerCodePersonnel(QStringLiteral("135790")));
         QCOMPARE(banc.etat().etape(), EtapeOuverture::Ouvert);
@@ -421,11 +422,11 @@ private Q_SLOTS:
         banc.ouverture->revenir();
         QVERIFY(banc.notifies.empty());
 
-        banc.serveur.repondre(POST, "/api/acces/espace", Reponse::json(espaceFamille));
+        banc.serveur.repondre(POST, chemins::espace, Reponse::json(espaceFamille));
         QCoro::waitFor(banc.ouverture->ouvrirAvecCodeEspace(QStringLiteral("FAM"), true,
                                                             QStringLiteral("familial")));
         banc.choisir(0);
-        banc.serveur.repondre(POST, "/api/acces/connexion-membre",
+        banc.serveur.repondre(POST, chemins::connexionMembre,
                               Reponse::json(R"({"motif":"Non."})", 401));
         QCoro::waitFor(banc.ouverture->validerCodePersonnel(QStringLiteral("1")));
         banc.ouverture->revenir();
@@ -434,7 +435,7 @@ private Q_SLOTS:
         QCOMPARE(banc.etat().membres().size(), 2);
 
         banc.choisir(0);
-        banc.serveur.repondre(POST, "/api/acces/connexion-membre", Reponse::json("{}"));
+        banc.serveur.repondre(POST, chemins::connexionMembre, Reponse::json("{}"));
         QCoro::waitFor(banc.ouverture->validerCodePersonnel(QStringLiteral("2468")));
         QCOMPARE(banc.etat().etape(), EtapeOuverture::Ouvert);
         banc.notifies.clear();
@@ -446,7 +447,7 @@ private Q_SLOTS:
     void revenirBloque()
     {
         Banc banc;
-        banc.serveur.repondre(GET, "/api/version",
+        banc.serveur.repondre(GET, chemins::version,
                               Reponse::json(R"({"version_minimale_securite":"9.0.0"})"));
         banc.demarrer();
         banc.notifies.clear();
@@ -473,17 +474,17 @@ private Q_SLOTS:
 
         Banc banc;
         banc.ouvrirFamille();
-        banc.serveur.repondre(POST, "/api/acces/type-code-membre",
+        banc.serveur.repondre(POST, chemins::typeCodeMembre,
                               Reponse::json(R"({"longueur":4})")
                                   .avecEntete("Set-Cookie", "sid=abc; Max-Age=3600; Path=/"));
         QCoro::waitFor(banc.ouverture->choisirMembre(banc.etat().membres().at(0)));
-        banc.serveur.repondre(POST, "/api/acces/connexion-membre", Reponse::json("{}"));
+        banc.serveur.repondre(POST, chemins::connexionMembre, Reponse::json("{}"));
         QCoro::waitFor(banc.ouverture->validerCodePersonnel(QStringLiteral("2468")));
         QCOMPARE(banc.etat().etape(), EtapeOuverture::Ouvert);
         QVERIFY(QFile::exists(banc.client->entrepot().fichier()));
         QCOMPARE(banc.client->entrepot().temoins().size(), 1);
 
-        banc.serveur.repondre(POST, "/api/deconnexion",
+        banc.serveur.repondre(POST, chemins::deconnexion,
                               Reponse::json(R"({"motif":"Session déjà close."})", statut));
         const std::optional<QString> recu = QCoro::waitFor(banc.ouverture->seDeconnecter());
 
@@ -522,7 +523,7 @@ private Q_SLOTS:
     void avertissementVersQml()
     {
         Banc banc;
-        banc.serveur.repondre(POST, "/api/deconnexion", Reponse::json("{}", 502));
+        banc.serveur.repondre(POST, chemins::deconnexion, Reponse::json("{}", 502));
         QSignalSpy avertissements(banc.ouverture.get(), &Ouverture::avertissementDeconnexion);
         banc.ouverture->lancerSeDeconnecter();
         QVERIFY(avertissements.wait(5000));
@@ -537,7 +538,7 @@ private Q_SLOTS:
         banc.demarrer();
         Reponse lente = Reponse::json(espaceFamille);
         lente.attenteAvantTete = 300ms;
-        banc.serveur.repondre(POST, "/api/acces/espace", lente);
+        banc.serveur.repondre(POST, chemins::espace, lente);
         banc.ouverture->lancerOuvrirAvecCodeEspace(QStringLiteral("FAM"), true,
                                                    QStringLiteral("familial"));
         QVERIFY(banc.serveur.attendreRequetes(3));

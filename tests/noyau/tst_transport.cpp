@@ -1,6 +1,7 @@
 // The transport against a raw TLS server that writes every byte itself: what is sent how many
 // times when a connection is cut, interim heads, bodies framed by hand, compressed bodies.
 
+#include "chemins_api.h"
 #include "client_orvalune.h"
 #include "moteur_http.h"
 #include "resultat_appel.h"
@@ -132,7 +133,7 @@ class TestTransport : public QObject
 
     static QCoro::Task<Json> appel(ClientOrvalune &c, const QByteArray &methode)
     {
-        return methode == GET ? c.get(QStringLiteral("/api/etat"))
+        return methode == GET ? c.get(QString::fromLatin1(chemins::etat))
                               : c.connecterMembre(QStringLiteral("2468"), QStringLiteral("m1"));
     }
 
@@ -204,7 +205,7 @@ private Q_SLOTS:
         });
         ClientOrvalune &c = client(serveur);
         {
-            EXECUTER(premiere, c.get(QStringLiteral("/api/version")));
+            EXECUTER(premiere, c.get(QString::fromLatin1(chemins::version)));
             QVERIFY(!premiere->erreur);
         }
         EXECUTER(issue, appel(c, methode));

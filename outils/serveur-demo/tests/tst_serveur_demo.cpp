@@ -1,6 +1,7 @@
 // The demo server over real TLS on loopback, started in-process on a free port, with a clock the
 // tests move forward to reach session ends and lock ends.
 
+#include "chemins_api.h"
 #include "options.h"
 #include "serveur_demo.h"
 #include "serveur_demo_en_cours.h"
@@ -14,6 +15,7 @@
 #include <thread>
 
 using namespace orvalune::demo;
+namespace chemins = orvalune::chemins;
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
@@ -154,16 +156,16 @@ private:
     static Reponse ouvrir(Navigateur &navigateur, const std::string &code = "FAMILLE-DEMO",
                           bool souvenir = false)
     {
-        return navigateur.post("/api/acces/espace", {{"type_compte", "familial"},
-                                                     {"code_espace", code},
-                                                     {"se_souvenir", souvenir},
-                                                     {"libelle_appareil", "PC ORVALUNE"}});
+        return navigateur.post(chemins::espace, {{"type_compte", "familial"},
+                                                 {"code_espace", code},
+                                                 {"se_souvenir", souvenir},
+                                                 {"libelle_appareil", "PC ORVALUNE"}});
     }
 
     static Reponse connecter(Navigateur &navigateur, const std::string &membre,
                              const std::string &code)
     {
-        return navigateur.post("/api/acces/connexion-membre",
+        return navigateur.post(chemins::connexionMembre,
                                {{"membre_id", membre}, {"code_personnel", code}});
     }
 
@@ -218,7 +220,7 @@ private Q_SLOTS:
         }
         Navigateur navigateur(port());
 
-        const auto reponse = navigateur.get("/api/version");
+        const auto reponse = navigateur.get(chemins::version);
 
         QCOMPARE(reponse.statut, 200);
         const Json &corps = reponse.corps;
@@ -250,7 +252,7 @@ private Q_SLOTS:
     void typesDeCompte()
     {
         Navigateur navigateur(port());
-        const auto reponse = navigateur.get("/api/acces/types");
+        const auto reponse = navigateur.get(chemins::types);
         QCOMPARE(reponse.statut, 200);
         QStringList lus;
         for (const auto &type : reponse.corps.at("page").at("types")) {
@@ -335,7 +337,7 @@ private Q_SLOTS:
         QFETCH(int, statut);
         Navigateur navigateur(port());
 
-        const auto reponse = navigateur.postBrut("/api/acces/espace", corps.toStdString());
+        const auto reponse = navigateur.postBrut(chemins::espace, corps.toStdString());
 
         QCOMPARE(reponse.statut, statut);
         QVERIFY(!reponse.motif().trimmed().isEmpty());
@@ -386,7 +388,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, corps);
         Navigateur navigateur(port());
-        const auto reponse = navigateur.postBrut("/api/acces/espace", corps.toStdString());
+        const auto reponse = navigateur.postBrut(chemins::espace, corps.toStdString());
         QCOMPARE(reponse.statut, 200);
         QCOMPARE(reponse.corps.at("appareil_memorise").get<bool>(), false);
         QVERIFY(reponse.cookie(nomCookieEspace)->find("; Max-Age=1800;") != std::string::npos);
@@ -413,9 +415,8 @@ private Q_SLOTS:
 
         m_avance += avance;
 
-        QCOMPARE(navigateur.get("/api/etat").statut, statut);
-        QCOMPARE(navigateur.post("/api/acces/type-code-membre", {{"membre_id", "leo"}}).statut,
-                 statut);
+        QCOMPARE(navigateur.get(chemins::etat).statut, statut);
+        QCOMPARE(navigateur.post(chemins::typeCodeMembre, {{"membre_id", "leo"}}).statut, statut);
     }
 
     void longueurDuCode_data()
@@ -437,8 +438,7 @@ private Q_SLOTS:
         Navigateur navigateur(port());
         QCOMPARE(ouvrir(navigateur).statut, 200);
 
-        const auto reponse =
-            navigateur.postBrut("/api/acces/type-code-membre", corps.toStdString());
+        const auto reponse = navigateur.postBrut(chemins::typeCodeMembre, corps.toStdString());
 
         QCOMPARE(reponse.statut, statut);
         if (longueur >= 0) {
@@ -480,7 +480,7 @@ private Q_SLOTS:
         QCOMPARE(reponse.statut, statut);
         QVERIFY2(reponse.motif().contains(motifContient), qPrintable(reponse.motif()));
         QCOMPARE(reponse.cookie(nomCookieMembre).has_value(), statut == 200);
-        const auto etat = navigateur.get("/api/etat");
+        const auto etat = navigateur.get(chemins::etat);
         QCOMPARE(etat.statut, statut == 200 ? 200 : 401);
         if (statut == 200) {
             QCOMPARE(qs(etat.corps.at("profil").at("id").get<std::string>()), membre);
@@ -539,12 +539,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chemin");
         QTest::addColumn<bool>("parPost");
         QTest::addColumn<QString>("cookies");
-        const QList<std::pair<QString, bool>> chemins = {{"/api/etat", false},
-                                                         {"/api/marche", false},
-                                                         {"/api/carte", false},
-                                                         {"/api/acces/type-code-membre", true},
-                                                         {"/api/acces/connexion-membre", true}};
-        for (const auto &[chemin, parPost] : chemins) {
+        const QList<std::pair<QString, bool>> routes = {{chemins::etat, false},
+                                                        {chemins::marche, false},
+                                                        {chemins::carte, false},
+                                                        {chemins::typeCodeMembre, true},
+                                                        {chemins::connexionMembre, true}};
+        for (const auto &[chemin, parPost] : routes) {
             QTest::addRow("%s sans cookie", qPrintable(chemin)) << chemin << parPost << "aucun";
             QTest::addRow("%s jeton inventé", qPrintable(chemin)) << chemin << parPost << "inventé";
             if (!parPost) {
@@ -615,7 +615,7 @@ private Q_SLOTS:
         Navigateur navigateur(port());
         QCOMPARE(entrer(navigateur, membre.toStdString(), code.toStdString()).statut, 200);
 
-        const auto reponse = navigateur.get("/api/etat");
+        const auto reponse = navigateur.get(chemins::etat);
 
         QCOMPARE(reponse.statut, 200);
         const Json &profil = reponse.corps.at("profil");
@@ -663,8 +663,8 @@ private Q_SLOTS:
         QFETCH(QString, code);
         Navigateur navigateur(port());
         QCOMPARE(entrer(navigateur, membre.toStdString(), code.toStdString()).statut, 200);
-        const Json bord = navigateur.get("/api/etat").corps.at("bord");
-        const auto marche = navigateur.get("/api/marche");
+        const Json bord = navigateur.get(chemins::etat).corps.at("bord");
+        const auto marche = navigateur.get(chemins::marche);
         QCOMPARE(marche.statut, 200);
         std::map<std::string, double> prix;
         for (const auto &instrument : marche.corps.at("instruments")) {
@@ -702,7 +702,7 @@ private Q_SLOTS:
         Navigateur navigateur(port());
         QCOMPARE(entrer(navigateur, "leo", "135790").statut, 200);
 
-        const auto reponse = navigateur.get("/api/marche");
+        const auto reponse = navigateur.get(chemins::marche);
 
         QCOMPARE(reponse.statut, 200);
         const Json &instruments = reponse.corps.at("instruments");
@@ -752,7 +752,7 @@ private Q_SLOTS:
         Navigateur navigateur(port());
         QCOMPARE(entrer(navigateur, "camille", "2468").statut, 200);
 
-        const auto reponse = navigateur.get("/api/marche");
+        const auto reponse = navigateur.get(chemins::marche);
 
         QCOMPARE(reponse.statut, 200);
         const Json &instruments = reponse.corps.at("instruments");
@@ -764,7 +764,7 @@ private Q_SLOTS:
         }
         QCOMPARE(int(symboles.size()), nombre);
         // The dashboard keeps the demo prices whatever the market served.
-        QCOMPARE(navigateur.get("/api/etat").corps.at("bord").at("capitaux").get<double>(),
+        QCOMPARE(navigateur.get(chemins::etat).corps.at("bord").at("capitaux").get<double>(),
                  12480.35);
     }
 
@@ -793,7 +793,7 @@ private Q_SLOTS:
 
         std::vector<Json> reponses;
         for (int i = 0; i <= variantes; ++i) {
-            const auto reponse = navigateur.get("/api/marche");
+            const auto reponse = navigateur.get(chemins::marche);
             QCOMPARE(reponse.statut, 200);
             reponses.push_back(reponse.corps.at("instruments"));
         }
@@ -845,7 +845,7 @@ private Q_SLOTS:
         Navigateur navigateur(port());
         QCOMPARE(entrer(navigateur, membre.toStdString(), code.toStdString()).statut, 200);
 
-        const auto reponse = navigateur.get("/api/carte");
+        const auto reponse = navigateur.get(chemins::carte);
 
         QCOMPARE(reponse.statut, 200);
         const Json &carte = reponse.corps.at("carte");
@@ -863,7 +863,7 @@ private Q_SLOTS:
         QCOMPARE(entrer(navigateur, "camille", "2468", true).statut, 200);
         const auto anciens = navigateur.cookies;
 
-        const auto reponse = navigateur.post("/api/deconnexion");
+        const auto reponse = navigateur.post(chemins::deconnexion);
 
         QCOMPARE(reponse.statut, 200);
         for (const char *nom : {nomCookieEspace, nomCookieMembre}) {
@@ -873,15 +873,14 @@ private Q_SLOTS:
         QVERIFY(navigateur.cookies.empty());
         // Cookies kept by a careless client no longer open anything.
         navigateur.cookies = anciens;
-        QCOMPARE(navigateur.get("/api/etat").statut, 401);
-        QCOMPARE(navigateur.post("/api/acces/type-code-membre", {{"membre_id", "camille"}}).statut,
-                 401);
+        QCOMPARE(navigateur.get(chemins::etat).statut, 401);
+        QCOMPARE(navigateur.post(chemins::typeCodeMembre, {{"membre_id", "camille"}}).statut, 401);
     }
 
     void deconnexionSansSession()
     {
         Navigateur navigateur(port());
-        const auto reponse = navigateur.post("/api/deconnexion");
+        const auto reponse = navigateur.post(chemins::deconnexion);
         QCOMPARE(reponse.statut, 200);
         QCOMPARE(int(reponse.cookies.size()), 2);
     }
@@ -897,7 +896,7 @@ private Q_SLOTS:
         QCOMPARE(reponse.statut, 200);
         QVERIFY(reponse.cookie(nomCookieMembre)->starts_with(std::string(nomCookieMembre) + "=;"));
         navigateur.cookies = anciens;
-        QCOMPARE(navigateur.get("/api/etat").statut, 401);
+        QCOMPARE(navigateur.get(chemins::etat).statut, 401);
     }
 
     void adresseOuMethodeInconnue_data()
@@ -910,8 +909,8 @@ private Q_SLOTS:
             << "/api/portefeuille" << false << 404 << "/api/portefeuille";
         QTest::addRow("racine") << "/" << false << 404 << "Adresse inconnue";
         QTest::addRow("POST inconnu") << "/api/ordres" << true << 404 << "/api/ordres";
-        QTest::addRow("GET d’un POST") << "/api/acces/espace" << false << 405 << "POST";
-        QTest::addRow("POST d’un GET") << "/api/version" << true << 405 << "GET";
+        QTest::addRow("GET d’un POST") << chemins::espace << false << 405 << "POST";
+        QTest::addRow("POST d’un GET") << chemins::version << true << 405 << "GET";
     }
     void adresseOuMethodeInconnue()
     {
@@ -943,7 +942,7 @@ private Q_SLOTS:
                             .statut != 200) {
                         return;
                     }
-                    const auto etat = navigateur.get("/api/etat");
+                    const auto etat = navigateur.get(chemins::etat);
                     if (etat.statut != 200) {
                         return;
                     }

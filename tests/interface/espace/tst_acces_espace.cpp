@@ -10,7 +10,9 @@
 
 #include "acces_quick.h"
 #include "application_orvalune.h"
+#include "chemins_api.h"
 #include "client_orvalune.h"
+#include "donnees_test.h"
 #include "etat_espace_connecte.h"
 #include "ouverture.h"
 #include "pilote.h"
@@ -53,8 +55,6 @@ const QByteArray etat = R"({
     "bord": {"capitaux": 12500, "capital_depart": 10000, "liquidites": 2500,
              "valeur_positions": 10000, "capital_max": 1000000,
              "positions": [{"symbole": "AIR", "nom": "Airvane", "quantite": 10, "valeur": 6000}]}})";
-const QByteArray marche =
-    R"({"instruments": [{"symbole": "AIR", "nom": "Airvane", "prix": 12.5, "variation": 1.5}]})";
 const QByteArray carte = R"({"carte": {"numero_masque": "**** 4821", "titulaire": "camille",
     "plafond": 500, "etat": "active"}})";
 
@@ -175,10 +175,10 @@ private Q_SLOTS:
     void init()
     {
         m_serveur = std::make_unique<ServeurTest>();
-        m_serveur->repondre("GET", "/api/etat", Reponse::json(etat));
-        m_serveur->repondre("GET", "/api/marche", Reponse::json(marche));
-        m_serveur->repondre("GET", "/api/carte", Reponse::json(carte));
-        m_serveur->repondre("POST", "/api/deconnexion", Reponse::json("{}"));
+        m_serveur->repondre("GET", chemins::etat, Reponse::json(etat));
+        m_serveur->repondre("GET", chemins::marche, Reponse::json(donnee(u"marche_airvane.json")));
+        m_serveur->repondre("GET", chemins::carte, Reponse::json(carte));
+        m_serveur->repondre("POST", chemins::deconnexion, Reponse::json("{}"));
         m_donnees = std::make_unique<QTemporaryDir>();
         ConfigurationClient configuration;
         configuration.adresseBase = m_serveur->adresseBase();
@@ -342,9 +342,9 @@ private Q_SLOTS:
     {
         QVERIFY(presser(element(u"actualiser"_s)));
         QVERIFY(m_serveur->attendreRequetes(6));
-        QCOMPARE(requetesVers("/api/etat"), 2);
-        QCOMPARE(requetesVers("/api/marche"), 2);
-        QCOMPARE(requetesVers("/api/carte"), 2);
+        QCOMPARE(requetesVers(chemins::etat), 2);
+        QCOMPARE(requetesVers(chemins::marche), 2);
+        QCOMPARE(requetesVers(chemins::carte), 2);
     }
 
     // A refresh is told: the espace reports itself busy until the last answer is in, and only
@@ -353,7 +353,7 @@ private Q_SLOTS:
     {
         Reponse lente = Reponse::json(etat);
         lente.attenteAvantTete = std::chrono::milliseconds(600);
-        m_serveur->repondre("GET", "/api/etat", lente);
+        m_serveur->repondre("GET", chemins::etat, lente);
         QAccessibleInterface *espace = interfaceDe(element(u"espace"_s));
         QVERIFY(espace);
         QCOMPARE(espace->role(), QAccessible::Pane);
@@ -373,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(ouvrirDialogue());
         QVERIFY(presser(element(u"confirmerSortie"_s)));
         QVERIFY(m_serveur->attendreRequetes(4));
-        QCOMPARE(requetesVers("/api/deconnexion"), 1);
+        QCOMPARE(requetesVers(chemins::deconnexion), 1);
         QTRY_VERIFY(!dialogueOuvert());
     }
 
@@ -443,7 +443,7 @@ private Q_SLOTS:
         QVERIFY(m_serveur->attendreRequetes(6));
         QTRY_VERIFY(!m_etat->property("chargement").toBool());
         QCOMPARE(m_serveur->nombreRequetes(), 6);
-        QCOMPARE(requetesVers("/api/deconnexion"), 0);
+        QCOMPARE(requetesVers(chemins::deconnexion), 0);
     }
 
     // A long page at a phone's size: the keys walk it, the focus stays on view above the tab

@@ -2,6 +2,7 @@
 // flight together, their results applied in one change once the last has ended, the banner lines
 // of the failures in their fixed order, and the loads that overlap or outlive the screen.
 
+#include "chemins_api.h"
 #include "client_orvalune.h"
 #include "etat_espace_connecte.h"
 #include "serveur_test.h"
@@ -155,9 +156,9 @@ struct Montage
 
     void repondreATout(const QByteArray &etat, const QByteArray &marche, const QByteArray &carte)
     {
-        serveur.repondre("GET", "/api/etat", Reponse::json(etat));
-        serveur.repondre("GET", "/api/marche", Reponse::json(marche));
-        serveur.repondre("GET", "/api/carte", Reponse::json(carte));
+        serveur.repondre("GET", chemins::etat, Reponse::json(etat));
+        serveur.repondre("GET", chemins::marche, Reponse::json(marche));
+        serveur.repondre("GET", chemins::carte, Reponse::json(carte));
     }
 
     // Starts a load and waits until it has ended.
@@ -266,9 +267,9 @@ void TstEspaceConnecte::toutReussit()
             return Reponse::json(corps);
         });
     };
-    ensemble("/api/etat", etatComplet);
-    ensemble("/api/marche", marcheComplet);
-    ensemble("/api/carte", carteComplete);
+    ensemble(chemins::etat, etatComplet);
+    ensemble(chemins::marche, marcheComplet);
+    ensemble(chemins::carte, carteComplete);
 
     QSignalSpy changements(banc.espace.get(), &EtatEspaceConnecte::change);
     QVERIFY(banc.charger());
@@ -339,9 +340,9 @@ void TstEspaceConnecte::echecs()
     // The answers arrive card first and state last: the lines keep their order all the same.
     etat.attenteAvantTete = 300ms;
     marche.attenteAvantTete = 150ms;
-    banc.serveur.repondre("GET", "/api/etat", etat);
-    banc.serveur.repondre("GET", "/api/marche", marche);
-    banc.serveur.repondre("GET", "/api/carte", carte);
+    banc.serveur.repondre("GET", chemins::etat, etat);
+    banc.serveur.repondre("GET", chemins::marche, marche);
+    banc.serveur.repondre("GET", chemins::carte, carte);
 
     QVERIFY(banc.charger());
     const EtatEspaceConnecte &espace = *banc.espace;
@@ -429,11 +430,11 @@ void TstEspaceConnecte::rechargementGardeLesDonnees()
 
     // The second load: the market now fails, and every answer waits for the test.
     auto porte = std::make_shared<Porte>();
-    banc.serveur.repondre("GET", "/api/etat", retenu(porte, Reponse::json(etatComplet)));
+    banc.serveur.repondre("GET", chemins::etat, retenu(porte, Reponse::json(etatComplet)));
     banc.serveur.repondre(
-        "GET", "/api/marche",
+        "GET", chemins::marche,
         retenu(porte, Reponse::json(R"({"message": "Le marché est fermé."})", 503)));
-    banc.serveur.repondre("GET", "/api/carte", retenu(porte, Reponse::json(carteComplete)));
+    banc.serveur.repondre("GET", chemins::carte, retenu(porte, Reponse::json(carteComplete)));
 
     QSignalSpy fini(banc.espace.get(), &EtatEspaceConnecte::chargementFini);
     const int numero = banc.espace->actualiser();
@@ -476,7 +477,7 @@ void TstEspaceConnecte::rechargementIdentique()
     QCOMPARE(changements.size(), 2);
 
     // Only the card differs.
-    banc.serveur.repondre("GET", "/api/carte",
+    banc.serveur.repondre("GET", chemins::carte,
                           Reponse::json(R"({"carte": {"numero_masque": "**** 9999"}})"));
     QVERIFY(banc.charger());
     QCOMPARE(etats.size(), 0);
@@ -484,7 +485,7 @@ void TstEspaceConnecte::rechargementIdentique()
     QCOMPARE(banc.espace->carte()->numeroMasque(), std::optional(QStringLiteral("**** 9999")));
 
     // The state answer fails: what was read from it goes, and says so.
-    banc.serveur.repondre("GET", "/api/etat", Reponse::json("", 503));
+    banc.serveur.repondre("GET", chemins::etat, Reponse::json("", 503));
     QVERIFY(banc.charger());
     QCOMPARE(etats.size(), 1);
     QVERIFY(!banc.espace->profil());
@@ -524,7 +525,7 @@ void TstEspaceConnecte::identiqueAuSensStrict()
     banc.repondreATout(avant, marcheComplet, carteComplete);
     QVERIFY(banc.charger());
     QSignalSpy etats(banc.espace.get(), &EtatEspaceConnecte::etatChange);
-    banc.serveur.repondre("GET", "/api/etat", Reponse::json(apres));
+    banc.serveur.repondre("GET", chemins::etat, Reponse::json(apres));
     QVERIFY(banc.charger());
     QCOMPARE(etats.size(), change ? 1 : 0);
 }
@@ -537,14 +538,14 @@ void TstEspaceConnecte::grandMarcheActualise()
     QVERIFY(marcheDe(nombre, 'G').corps.size() > 1024 * 1024);
     Montage banc;
     banc.repondreATout(etatComplet, marcheComplet, carteComplete);
-    banc.serveur.repondre("GET", "/api/marche", marcheDe(nombre, 'G'));
+    banc.serveur.repondre("GET", chemins::marche, marcheDe(nombre, 'G'));
     QVERIFY(banc.charger());
     ModeleInstruments &modele = *banc.espace->modeleInstruments();
     QCOMPARE(modele.rowCount(), nombre);
 
     QSignalSpy reinitialisations(&modele, &ModeleInstruments::modelReset);
     QSignalSpy changements(&modele, &ModeleInstruments::dataChanged);
-    banc.serveur.repondre("GET", "/api/marche", marcheDe(nombre, 'G', 7777));
+    banc.serveur.repondre("GET", chemins::marche, marcheDe(nombre, 'G', 7777));
     QVERIFY(banc.charger());
     QCOMPARE(reinitialisations.size(), 0);
     QCOMPARE(changements.size(), 1);
@@ -552,7 +553,7 @@ void TstEspaceConnecte::grandMarcheActualise()
     QCOMPARE(changements.constFirst().at(1).toModelIndex().row(), 7777);
     QCOMPARE(modele.instruments().at(7777).prix(), 7778.0);
 
-    banc.serveur.repondre("GET", "/api/marche", marcheDe(nombre, 'H'));
+    banc.serveur.repondre("GET", chemins::marche, marcheDe(nombre, 'H'));
     QVERIFY(banc.charger());
     QCOMPARE(reinitialisations.size(), 1);
     QCOMPARE(changements.size(), 1);
@@ -569,10 +570,10 @@ void TstEspaceConnecte::leDernierAFinirDecide()
         return retenuLaPremiereFois(porte, std::move(premiere), std::move(suivante));
     };
     const QByteArray etatLeo = R"({"profil": {"id": "m2", "prenom": "Léo"}})";
-    banc.serveur.repondre("GET", "/api/etat", premiereFoisRetenue(etatComplet, etatLeo));
-    banc.serveur.repondre("GET", "/api/marche",
+    banc.serveur.repondre("GET", chemins::etat, premiereFoisRetenue(etatComplet, etatLeo));
+    banc.serveur.repondre("GET", chemins::marche,
                           premiereFoisRetenue(marcheComplet, R"({"instruments": []})"));
-    banc.serveur.repondre("GET", "/api/carte", premiereFoisRetenue(carteComplete, R"({})"));
+    banc.serveur.repondre("GET", chemins::carte, premiereFoisRetenue(carteComplete, R"({})"));
 
     QList<int> finis;
     connect(banc.espace.get(), &EtatEspaceConnecte::chargementFini, this,
@@ -609,9 +610,9 @@ void TstEspaceConnecte::ecranDisparu()
 {
     Montage banc;
     auto porte = std::make_shared<Porte>();
-    banc.serveur.repondre("GET", "/api/etat", retenu(porte, Reponse::json(etatComplet)));
-    banc.serveur.repondre("GET", "/api/marche", retenu(porte, Reponse::json(marcheComplet)));
-    banc.serveur.repondre("GET", "/api/carte", retenu(porte, Reponse::json(carteComplete)));
+    banc.serveur.repondre("GET", chemins::etat, retenu(porte, Reponse::json(etatComplet)));
+    banc.serveur.repondre("GET", chemins::marche, retenu(porte, Reponse::json(marcheComplet)));
+    banc.serveur.repondre("GET", chemins::carte, retenu(porte, Reponse::json(carteComplete)));
 
     // A second screen on the same client stays alive to show that the client carries on.
     EtatEspaceConnecte temoin;

@@ -4,7 +4,9 @@
 //   capture_ouverture <folder>   writes <folder>/telephone/*.png and <folder>/portable/*.png
 
 #include "application_orvalune.h"
+#include "chemins_api.h"
 #include "configuration.h"
+#include "donnees_test.h"
 #include "pilote.h"
 #include "serveur_test.h"
 
@@ -24,9 +26,11 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using orvalune::ApplicationOrvalune;
 using orvalune::ConfigurationClient;
+using orvalune::test::donnee;
 using orvalune::test::Pilote;
 using orvalune::test::Reponse;
 using orvalune::test::ServeurTest;
+namespace chemins = orvalune::chemins;
 
 #include "modules_qml.h"
 
@@ -100,10 +104,10 @@ void parcoursOuverture(Capture &capture)
     Reponse lente = Reponse::json("{\"version\": \"" +
                                   QByteArray(orvalune::configuration::versionApplication) + "\"}");
     lente.attenteAvantTete = 1500ms;
-    serveur.repondre("GET", "/api/version", lente);
-    serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));
+    serveur.repondre("GET", chemins::version, lente);
+    serveur.repondre("GET", chemins::types, Reponse::json(typesServis));
     serveur.repondre(
-        "POST", "/api/acces/espace",
+        "POST", chemins::espace,
         Reponse::json(
             R"({"message": "Ce code d’espace est inconnu. Vérifiez-le auprès de la personne qui a créé l’espace."})",
             401));
@@ -123,12 +127,12 @@ void parcoursOuverture(Capture &capture)
     exiger(pilote.attendreElement(u"bandeau"_s) != nullptr, "error banner");
     capture.prendre(pilote, u"3-code-espace-erreur"_s);
 
-    serveur.repondre("POST", "/api/acces/espace", Reponse::json(R"({"espace": {"id": "e1",
+    serveur.repondre("POST", chemins::espace, Reponse::json(R"({"espace": {"id": "e1",
         "libelle": "Famille Martin", "type_compte": "familial"}, "appareil_memorise": true,
         "membres": [{"id": "m1", "prenom": "Claire", "role": "Maman", "admin": true},
                     {"id": "m2", "prenom": "élodie", "role": "Fille", "a_un_code": false},
                     {"id": "m3", "prenom": "Hugo"}]})"));
-    serveur.repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 6})"));
+    serveur.repondre("POST", chemins::typeCodeMembre, Reponse::json(R"({"longueur": 6})"));
     exiger(pilote.taper(u"champCode"_s, u"FAM-2024"_s), "code");
     exiger(pilote.cliquer(u"boutonContinuer"_s), "Continuer");
     exiger(pilote.attendreEcran(u"ecranChoixMembre"_s), "member choice screen");
@@ -144,15 +148,15 @@ void parcoursOuverture(Capture &capture)
     exiger(pilote.cliquer(u"touche4"_s) && pilote.cliquer(u"touche2"_s), "digits");
     capture.prendre(pilote, u"5-code-personnel"_s);
 
-    serveur.repondre("POST", "/api/acces/connexion-membre", Reponse::json(R"({"ok": true})"));
-    for (const QByteArray chemin : {"/api/etat", "/api/marche", "/api/carte"})
+    serveur.repondre("POST", chemins::connexionMembre, Reponse::json(R"({"ok": true})"));
+    for (const QByteArray chemin : {chemins::etat, chemins::marche, chemins::carte})
         serveur.repondre("GET", chemin, Reponse::json("{}"));
     for (const QChar chiffre : u"1234"_s)
         exiger(pilote.cliquer(u"touche"_s + chiffre), "digit");
     exiger(pilote.cliquer(u"toucheValider"_s), "OK");
     exiger(pilote.attendreEcran(u"espaceConnecte"_s), "connected espace");
 
-    serveur.repondre("POST", "/api/deconnexion",
+    serveur.repondre("POST", chemins::deconnexion,
                      Reponse::json(R"({"message": "Serveur en maintenance."})", 503));
     exiger(pilote.cliquer(u"boutonOngletProfil"_s), "profile tab");
     exiger(pilote.cliquer(pilote.attendreElement(u"seDeconnecter"_s)), "Se déconnecter");
@@ -165,7 +169,7 @@ void parcoursOuverture(Capture &capture)
 void parcoursMiseAJour(Capture &capture)
 {
     ServeurTest serveur;
-    serveur.repondre("GET", "/api/version", Reponse::json(R"({
+    serveur.repondre("GET", chemins::version, Reponse::json(R"({
         "version": "4.3.0", "version_minimale_securite": "4.2.0",
         "version_minimale_securite_motif": {
             "motif": "La vérification du code personnel a été renforcée.",
@@ -184,27 +188,27 @@ void parcoursMiseAJour(Capture &capture)
 void parcoursClavier(Capture &capture)
 {
     ServeurTest serveur;
-    serveur.repondre("GET", "/api/version",
+    serveur.repondre("GET", chemins::version,
                      Reponse::json("{\"version\": \"" +
                                    QByteArray(orvalune::configuration::versionApplication) +
                                    "\"}"));
-    serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));
-    serveur.repondre("POST", "/api/acces/espace", Reponse::json(R"({"espace": {"id": "e1",
+    serveur.repondre("GET", chemins::types, Reponse::json(typesServis));
+    serveur.repondre("POST", chemins::espace, Reponse::json(R"({"espace": {"id": "e1",
         "libelle": "Famille Martin", "type_compte": "familial"},
         "membres": [{"id": "m1", "prenom": "Claire", "role": "Maman", "admin": true},
                     {"id": "m2", "prenom": "élodie", "role": "Fille", "a_un_code": false}]})"));
-    serveur.repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 4})"));
-    serveur.repondre("POST", "/api/acces/connexion-membre", Reponse::json(R"({"ok": true})"));
-    serveur.repondre("GET", "/api/etat", Reponse::json(R"({
+    serveur.repondre("POST", chemins::typeCodeMembre, Reponse::json(R"({"longueur": 4})"));
+    serveur.repondre("POST", chemins::connexionMembre, Reponse::json(R"({"ok": true})"));
+    serveur.repondre("GET", chemins::etat, Reponse::json(R"({
         "profil": {"id": "m1", "prenom": "Claire", "age": 41, "devise_affichage": "EUR"},
         "pouvoirs": {"administrateur": true, "role": "parent"},
         "bord": {"capitaux": 12500, "capital_depart": 10000, "liquidites": 2500,
                  "valeur_positions": 10000, "capital_max": 1000000, "frais_payes": 1,
                  "positions": [{"symbole": "AIR", "nom": "Airvane", "quantite": 10,
                                 "valeur": 6000}]}})"));
-    serveur.repondre("GET", "/api/marche", Reponse::json(R"({"instruments": [
-        {"symbole": "AIR", "nom": "Airvane", "prix": 12.5, "variation": 1.5}]})"));
-    serveur.repondre("GET", "/api/carte", Reponse::json(R"({"carte": {"numero_masque": "**** 4821",
+    serveur.repondre("GET", chemins::marche, Reponse::json(donnee(u"marche_airvane.json")));
+    serveur.repondre("GET", chemins::carte,
+                     Reponse::json(R"({"carte": {"numero_masque": "**** 4821",
         "titulaire": "claire", "plafond": 500, "etat": "active"}})"));
 
     const Pilote pilote = capture.lancer(serveur);

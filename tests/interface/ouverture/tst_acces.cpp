@@ -5,7 +5,9 @@
 
 #include "acces_quick.h"
 #include "application_orvalune.h"
+#include "chemins_api.h"
 #include "configuration.h"
+#include "donnees_test.h"
 #include "json.h"
 #include "mode_clavier.h"
 #include "modeles.h"
@@ -39,18 +41,17 @@ using namespace Qt::StringLiterals;
 using orvalune::ApplicationOrvalune;
 using orvalune::ConfigurationClient;
 using orvalune::Json;
+using orvalune::test::donnee;
 using orvalune::test::Pilote;
 using orvalune::test::Reponse;
 using orvalune::test::RequeteRecue;
 using orvalune::test::ServeurTest;
+namespace chemins = orvalune::chemins;
 
 #include "modules_qml.h"
 
 namespace {
 
-const QByteArray typesServis = R"({"page": {"types": [
-    {"id": "familial", "libelle": "Famille"}, {"id": "individuel", "libelle": "Individuel"},
-    {"id": "associatif", "libelle": "Association"}]}})";
 const QByteArray espaceOuvert = R"({"espace": {"id": "e1", "libelle": "Famille Martin",
     "type_compte": "familial"}, "membres": [
     {"id": "m1", "prenom": "Camille", "role": "Maman", "admin": true},
@@ -69,8 +70,6 @@ const QByteArray marcheServi = R"({"instruments": [
     {"symbole": "AIR", "nom": "Airvane", "prix": 12.5, "variation": 1.5},
     {"symbole": "BRV", "nom": "Boreval", "prix": 1234567.89, "variation": -0.5},
     {"symbole": "CLM", "nom": "Calmor", "prix": 7, "variation": 0}]})";
-const QByteArray carteServie = R"({"carte": {"numero_masque": "**** 4821", "titulaire": "camille",
-    "plafond": 500, "depense": 120.5, "etat": "active"}})";
 
 // What assistive technology is told about one control.
 struct Attendu
@@ -353,12 +352,15 @@ private:
     std::unique_ptr<ServeurTest> m_serveur;
     std::unique_ptr<QTemporaryDir> m_dossier;
     std::unique_ptr<ApplicationOrvalune> m_application;
+    // One finger for every test: QTest::createTouchDevice leaves the device to its caller.
+    std::unique_ptr<QPointingDevice> m_doigt;
 };
 
 void TestAcces::initTestCase()
 {
     ApplicationOrvalune::installerPolices();
     QQuickStyle::setStyle(u"Material"_s);
+    m_doigt.reset(QTest::createTouchDevice());
     // What a running screen reader does through the platform's bridge: accessibility is on
     // before the window exists, and every control fills in what it tells. The offscreen
     // platform has no bridge, and QAccessible::setActive only notifies without turning it on:
@@ -372,13 +374,13 @@ void TestAcces::init()
     m_dossier = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dossier->isValid());
     m_serveur = std::make_unique<ServeurTest>();
-    m_serveur->repondre("GET", "/api/version",
+    m_serveur->repondre("GET", chemins::version,
                         Reponse::json("{\"version\": \"" +
                                       QByteArray(orvalune::configuration::versionApplication) +
                                       "\"}"));
-    m_serveur->repondre("GET", "/api/acces/types", Reponse::json(typesServis));
-    m_serveur->repondre("POST", "/api/acces/espace", Reponse::json(espaceOuvert));
-    m_serveur->repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 6})"));
+    m_serveur->repondre("GET", chemins::types, Reponse::json(donnee(u"types.json")));
+    m_serveur->repondre("POST", chemins::espace, Reponse::json(espaceOuvert));
+    m_serveur->repondre("POST", chemins::typeCodeMembre, Reponse::json(R"({"longueur": 6})"));
 }
 
 void TestAcces::cleanup()
@@ -475,7 +477,7 @@ void TestAcces::ecranCodeEspace()
     // themselves busy while the server is asked, and only then.
     Reponse lente = Reponse::json(espaceOuvert);
     lente.attenteAvantTete = std::chrono::milliseconds(600);
-    m_serveur->repondre("POST", "/api/acces/espace", lente);
+    m_serveur->repondre("POST", chemins::espace, lente);
     QAccessibleInterface *ecrans = acces(pilote.element(u"racine"_s));
     QVERIFY(ecrans);
     QVERIFY(!ecrans->state().busy);
@@ -491,7 +493,7 @@ void TestAcces::ecranCodeEspace()
     QCOMPARE(acces(pilote.fenetre()->activeFocusItem())->role(), QAccessible::ProgressBar);
     QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
     QTRY_VERIFY(!ecrans->state().busy);
-    const QJsonObject corps = corpsJson(requetesSur(*m_serveur, "/api/acces/espace").constLast());
+    const QJsonObject corps = corpsJson(requetesSur(*m_serveur, chemins::espace).constLast());
     QCOMPARE(corps.value(u"code_espace"_s).toString(), u"FAM42"_s);
     QCOMPARE(corps.value(u"type_compte"_s).toString(), u"individuel"_s);
     QCOMPARE(corps.value(u"se_souvenir"_s).toBool(true), false);
@@ -511,8 +513,8 @@ void TestAcces::ecranChoixMembre()
     QVERIFY(appuyer(pilote, u"membre1"_s));
     QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
     QVERIFY(m_serveur->attendreRequetes(4));
-    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/type-code-membre").size(), 1);
-    QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/type-code-membre").constFirst())
+    QTRY_COMPARE(requetesSur(*m_serveur, chemins::typeCodeMembre).size(), 1);
+    QCOMPARE(corpsJson(requetesSur(*m_serveur, chemins::typeCodeMembre).constFirst())
                  .value(u"membre_id"_s)
                  .toString(),
              u"m2"_s);
@@ -526,7 +528,7 @@ void TestAcces::ecranChoixMembre()
 
 void TestAcces::ecranCodePersonnel()
 {
-    m_serveur->repondre("POST", "/api/acces/connexion-membre",
+    m_serveur->repondre("POST", chemins::connexionMembre,
                         Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
     const Pilote pilote = jusquAuChoixDuMembre();
     QVERIFY(pilote.fenetre());
@@ -555,8 +557,8 @@ void TestAcces::ecranCodePersonnel()
         QVERIFY(appuyer(pilote, u"touche"_s + chiffre));
     QTRY_COMPARE(nomDe(acces(points)), u"6 chiffres sur 6 saisis"_s);
     QVERIFY(appuyer(pilote, u"toucheValider"_s));
-    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/connexion-membre").size(), 1);
-    QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/connexion-membre").constFirst())
+    QTRY_COMPARE(requetesSur(*m_serveur, chemins::connexionMembre).size(), 1);
+    QCOMPARE(corpsJson(requetesSur(*m_serveur, chemins::connexionMembre).constFirst())
                  .value(u"code_personnel"_s)
                  .toString(),
              u"421579"_s);
@@ -566,12 +568,7 @@ void TestAcces::ecranCodePersonnel()
 
 void TestAcces::ecranMiseAJour()
 {
-    m_serveur->repondre("GET", "/api/version", Reponse::json(R"({
-        "version": "4.3.0", "version_minimale_securite": "4.2.0",
-        "version_minimale_securite_motif": {"motif": "Contrôle du code renforcé.",
-                                            "faille_permettrait": "Deviner un code."},
-        "mise_a_jour": {"ou_telecharger": {"web": "https://orvalune.example/telecharger"},
-                        "refus": ["plateforme inconnue"]}})"));
+    m_serveur->repondre("GET", chemins::version, Reponse::json(donnee(u"version_imposee.json")));
     const Pilote pilote = lancer();
     QVERIFY(pilote.fenetre());
     QVERIFY(pilote.attendreEcran(u"ecranMiseAJourImposee"_s));
@@ -599,7 +596,7 @@ void TestAcces::ecranMiseAJour()
 
 void TestAcces::clavierDuDebutALaFin()
 {
-    m_serveur->repondre("POST", "/api/acces/espace",
+    m_serveur->repondre("POST", chemins::espace,
                         Reponse::json(R"({"message": "Code d’espace inconnu."})", 401));
     const Pilote pilote = lancer();
     QVERIFY(pilote.fenetre());
@@ -620,7 +617,7 @@ void TestAcces::clavierDuDebutALaFin()
 
     // Enter on a focused chip chooses it, Space on the box unticks it, Enter on "Continuer"
     // sends.
-    m_serveur->repondre("POST", "/api/acces/espace", Reponse::json(espaceOuvert));
+    m_serveur->repondre("POST", chemins::espace, Reponse::json(espaceOuvert));
     for (const char lettre : QByteArray("FAM42"))
         QTest::keyClick(pilote.fenetre(), lettre);
     pilote.element(u"type_associatif"_s)->forceActiveFocus(Qt::TabFocusReason);
@@ -637,7 +634,7 @@ void TestAcces::clavierDuDebutALaFin()
 
     // The first member has the focus; Enter on the second chooses it.
     QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
-    const QJsonObject corps = corpsJson(requetesSur(*m_serveur, "/api/acces/espace").constLast());
+    const QJsonObject corps = corpsJson(requetesSur(*m_serveur, chemins::espace).constLast());
     QCOMPARE(corps.value(u"type_compte"_s).toString(), u"associatif"_s);
     QCOMPARE(corps.value(u"se_souvenir"_s).toBool(true), false);
     QCOMPARE(corps.value(u"code_espace"_s).toString(), u"FAM42"_s);
@@ -646,13 +643,13 @@ void TestAcces::clavierDuDebutALaFin()
     QCOMPARE(nomFocus(pilote), u"membre1"_s);
     pilote.touche(Qt::Key_Return);
     QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
-    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/type-code-membre").size(), 1);
+    QTRY_COMPARE(requetesSur(*m_serveur, chemins::typeCodeMembre).size(), 1);
     QQuickItem *points = pilote.element(u"pointsDuCode"_s);
     QTRY_COMPARE(points->property("longueur").toInt(), 6);
 
     // The physical keyboard types nothing on the keypad (a screen reader would echo the
     // digits); the keys are reached by the arrows and act on Space and Enter.
-    m_serveur->repondre("POST", "/api/acces/connexion-membre",
+    m_serveur->repondre("POST", chemins::connexionMembre,
                         Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
     QTRY_COMPARE(nomFocus(pilote), u"pave"_s);
     for (const Qt::Key touche : {Qt::Key_1, Qt::Key_3, Qt::Key_Backspace, Qt::Key_Return})
@@ -676,8 +673,8 @@ void TestAcces::clavierDuDebutALaFin()
     pilote.touche(Qt::Key_Right);
     QCOMPARE(nomFocus(pilote), u"toucheValider"_s);
     pilote.touche(Qt::Key_Return);
-    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/connexion-membre").size(), 1);
-    QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/connexion-membre").constFirst())
+    QTRY_COMPARE(requetesSur(*m_serveur, chemins::connexionMembre).size(), 1);
+    QCOMPARE(corpsJson(requetesSur(*m_serveur, chemins::connexionMembre).constFirst())
                  .value(u"code_personnel"_s)
                  .toString(),
              u"135890"_s);
@@ -710,7 +707,7 @@ void TestAcces::appuiLongSurLeCadenas()
     const qsizetype avant = m_serveur->nombreRequetes();
 
     // A finger held on the padlock shows what it means, and lifting it chooses nobody.
-    QPointingDevice *doigt = QTest::createTouchDevice();
+    QPointingDevice *doigt = m_doigt.get();
     const QPoint point =
         cadenas->mapToScene(QPointF(cadenas->width() / 2, cadenas->height() / 2)).toPoint();
     QQuickItem *ligne = pilote.element(u"membre1"_s);
@@ -726,7 +723,7 @@ void TestAcces::appuiLongSurLeCadenas()
     QTest::touchEvent(pilote.fenetre(), doigt).release(0, point);
     QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
     QTRY_COMPARE(m_serveur->nombreRequetes(), avant + 1);
-    QCOMPARE(requetesSur(*m_serveur, "/api/acces/type-code-membre").size(), 1);
+    QCOMPARE(requetesSur(*m_serveur, chemins::typeCodeMembre).size(), 1);
 }
 
 void TestAcces::texteDuServeurTelQuel()
@@ -734,7 +731,7 @@ void TestAcces::texteDuServeurTelQuel()
     // A tag in a server's sentence is shown as typed, and a line break stays a line break.
     const QString phrase = u"<b>gelee</b> <img src=\"x.png\">\nseconde ligne"_s;
     m_serveur->repondre(
-        "POST", "/api/acces/espace",
+        "POST", chemins::espace,
         Reponse::json(QJsonDocument(QJsonObject{{u"message"_s, phrase}}).toJson(), 401));
     const Pilote pilote = lancer();
     QVERIFY(pilote.fenetre());
@@ -794,7 +791,7 @@ void TestAcces::appuiLongAilleursChoisit()
     QVERIFY(pilote.fenetre());
     QQuickItem *ligne = pilote.element(u"membre1"_s);
     QObject *infoBulle = ligne->findChild<QObject *>(u"infoBulleSansCode"_s);
-    QPointingDevice *doigt = QTest::createTouchDevice();
+    QPointingDevice *doigt = m_doigt.get();
     const QPoint point = ligne->mapToScene(QPointF(30, ligne->height() / 2)).toPoint();
     QObject *maintien = ligne->findChild<QObject *>(u"maintien"_s);
     QVERIFY(maintien);
@@ -806,8 +803,8 @@ void TestAcces::appuiLongAilleursChoisit()
     QVERIFY(!infoBulle->property("visible").toBool());
     QTest::touchEvent(pilote.fenetre(), doigt).release(0, point);
     QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
-    QTRY_COMPARE(requetesSur(*m_serveur, "/api/acces/type-code-membre").size(), 1);
-    QCOMPARE(corpsJson(requetesSur(*m_serveur, "/api/acces/type-code-membre").constFirst())
+    QTRY_COMPARE(requetesSur(*m_serveur, chemins::typeCodeMembre).size(), 1);
+    QCOMPARE(corpsJson(requetesSur(*m_serveur, chemins::typeCodeMembre).constFirst())
                  .value(u"membre_id"_s)
                  .toString(),
              u"m2"_s);
@@ -817,7 +814,7 @@ void TestAcces::appuiLongAilleursChoisit()
 // refusal, keys that do nothing say so, a key that stops acting hands the focus back.
 void TestAcces::ecranCodePersonnelSansSouris()
 {
-    m_serveur->repondre("POST", "/api/acces/connexion-membre",
+    m_serveur->repondre("POST", chemins::connexionMembre,
                         Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
     const Pilote pilote = jusquAuChoixDuMembre();
     QVERIFY(pilote.fenetre());
@@ -1006,12 +1003,12 @@ void TestAcces::parcours()
 {
     QFETCH(QSize, taille);
     QFETCH(bool, clavier);
-    m_serveur->repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 4})"));
-    m_serveur->repondre("POST", "/api/acces/connexion-membre", Reponse::json(R"({"ok": true})"));
-    m_serveur->repondre("GET", "/api/etat", Reponse::json(etatServi));
-    m_serveur->repondre("GET", "/api/marche", Reponse::json(marcheServi));
-    m_serveur->repondre("GET", "/api/carte", Reponse::json(carteServie));
-    m_serveur->repondre("POST", "/api/deconnexion",
+    m_serveur->repondre("POST", chemins::typeCodeMembre, Reponse::json(R"({"longueur": 4})"));
+    m_serveur->repondre("POST", chemins::connexionMembre, Reponse::json(R"({"ok": true})"));
+    m_serveur->repondre("GET", chemins::etat, Reponse::json(etatServi));
+    m_serveur->repondre("GET", chemins::marche, Reponse::json(marcheServi));
+    m_serveur->repondre("GET", chemins::carte, Reponse::json(donnee(u"carte_active.json")));
+    m_serveur->repondre("POST", chemins::deconnexion,
                         Reponse::json(R"({"message": "Serveur en maintenance."})", 503));
     const Pilote pilote = lancer();
     QVERIFY(pilote.fenetre());
@@ -1244,7 +1241,7 @@ void TestAcces::parcours()
     QMetaObject::invokeMethod(annonce, "close");
     QTRY_VERIFY(!annonce->property("visible").toBool());
     QCOMPARE(positions(), avecAnnonce);
-    QCOMPARE(requetesSur(*m_serveur, "/api/deconnexion").size(), 1);
+    QCOMPARE(requetesSur(*m_serveur, chemins::deconnexion).size(), 1);
 }
 
 QTEST_MAIN(TestAcces)

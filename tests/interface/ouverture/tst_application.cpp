@@ -3,7 +3,9 @@
 // imposed update, and the order of things when the application closes.
 
 #include "application_orvalune.h"
+#include "chemins_api.h"
 #include "configuration.h"
+#include "donnees_test.h"
 #include "ecrans_etapes.h"
 #include "pilote.h"
 #include "serveur_test.h"
@@ -31,9 +33,11 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using orvalune::ApplicationOrvalune;
 using orvalune::ConfigurationClient;
+using orvalune::test::donnee;
 using orvalune::test::Pilote;
 using orvalune::test::Reponse;
 using orvalune::test::ServeurTest;
+namespace chemins = orvalune::chemins;
 
 #include "modules_qml.h"
 
@@ -42,9 +46,6 @@ namespace {
 const QByteArray versionAJour = "{\"version\": \"" +
                                 QByteArray(orvalune::configuration::versionApplication) +
                                 "\", \"version_minimale_securite\": \"4.0.0\"}";
-const QByteArray typesServis = R"({"page": {"types": [
-    {"id": "familial", "libelle": "Famille"}, {"id": "individuel", "libelle": "Individuel"},
-    {"id": "associatif", "libelle": "Association"}]}})";
 const QByteArray espaceOuvert = R"({"espace": {"id": "e1", "libelle": "Famille Martin",
     "type_compte": "familial"}, "appareil_memorise": true, "membres": [
     {"id": "m1", "prenom": "Claire", "role": "Maman", "admin": true},
@@ -213,8 +214,8 @@ void TestApplication::premierEcranAvantToutServeur()
     ServeurTest serveur;
     Reponse lente = Reponse::json(versionAJour);
     lente.attenteAvantTete = 800ms;
-    serveur.repondre("GET", "/api/version", lente);
-    serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));
+    serveur.repondre("GET", chemins::version, lente);
+    serveur.repondre("GET", chemins::types, Reponse::json(donnee(u"types.json")));
 
     const Pilote pilote = lancer(serveur.adresseBase());
     QVERIFY(pilote.fenetre());
@@ -228,11 +229,11 @@ void TestApplication::premierEcranAvantToutServeur()
 
     QVERIFY(QTest::qWaitForWindowExposed(pilote.fenetre()));
     QVERIFY(serveur.attendreRequetes(1));
-    QCOMPARE(serveur.requetes().constFirst().chemin, "/api/version");
+    QCOMPARE(serveur.requetes().constFirst().chemin, chemins::version);
     QCOMPARE(pilote.nomEcran(), u"ecranDeVerification"_s);
 
     QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
-    QCOMPARE(nombreSur(serveur, "/api/version"), 1);
+    QCOMPARE(nombreSur(serveur, chemins::version), 1);
     QVERIFY(pilote.element(u"type_associatif"_s));
 }
 
@@ -242,8 +243,8 @@ void TestApplication::premierEcranAvantToutServeur()
 void TestApplication::demarrageDesLaPremiereImage()
 {
     ServeurTest serveur;
-    serveur.repondre("GET", "/api/version", Reponse::json(versionAJour));
-    serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));
+    serveur.repondre("GET", chemins::version, Reponse::json(versionAJour));
+    serveur.repondre("GET", chemins::types, Reponse::json(donnee(u"types.json")));
 
     const Pilote pilote = lancer(serveur.adresseBase());
     QQuickWindow *fenetre = pilote.fenetre();
@@ -279,9 +280,9 @@ void TestApplication::demarrageDesLaPremiereImage()
 void TestApplication::parcoursJusquALEspaceEtRetour()
 {
     ServeurTest serveur;
-    serveur.repondre("GET", "/api/version", Reponse::json(versionAJour));
-    serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));
-    serveur.repondre("POST", "/api/acces/espace",
+    serveur.repondre("GET", chemins::version, Reponse::json(versionAJour));
+    serveur.repondre("GET", chemins::types, Reponse::json(donnee(u"types.json")));
+    serveur.repondre("POST", chemins::espace,
                      Reponse::json(R"({"message": "Code d’espace inconnu."})", 401));
 
     const Pilote pilote = lancer(serveur.adresseBase());
@@ -292,8 +293,8 @@ void TestApplication::parcoursJusquALEspaceEtRetour()
     QVERIFY(pilote.cliquer(u"type_individuel"_s));
     QVERIFY(pilote.taper(u"champCode"_s, u"  fam 42  "_s));
     pilote.touche(Qt::Key_Return);
-    QVERIFY(QTest::qWaitFor([&] { return nombreSur(serveur, "/api/acces/espace") == 1; }));
-    QJsonObject corps = corpsJson(derniere(serveur, "/api/acces/espace"));
+    QVERIFY(QTest::qWaitFor([&] { return nombreSur(serveur, chemins::espace) == 1; }));
+    QJsonObject corps = corpsJson(derniere(serveur, chemins::espace));
     QCOMPARE(corps.value(u"code_espace"_s).toString(), u"fam 42"_s);
     QCOMPARE(corps.value(u"type_compte"_s).toString(), u"individuel"_s);
     QCOMPARE(corps.value(u"se_souvenir"_s).toBool(), true);
@@ -306,13 +307,13 @@ void TestApplication::parcoursJusquALEspaceEtRetour()
     QVERIFY(!valeur(pilote, u"type_familial"_s, "choisie").toBool());
 
     // The espace opens: the members, with the recognised-device sentence.
-    serveur.repondre("POST", "/api/acces/espace", Reponse::json(espaceOuvert));
+    serveur.repondre("POST", chemins::espace, Reponse::json(espaceOuvert));
     QVERIFY(pilote.cliquer(u"caseSeSouvenir"_s));
     QVERIFY(pilote.taper(u"champCode"_s, u"FAM42"_s));
     QVERIFY(pilote.cliquer(u"boutonContinuer"_s));
     QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
     QVERIFY(ecranCode.isNull());
-    corps = corpsJson(derniere(serveur, "/api/acces/espace"));
+    corps = corpsJson(derniere(serveur, chemins::espace));
     QCOMPARE(corps.value(u"code_espace"_s).toString(), u"FAM42"_s);
     QCOMPARE(corps.value(u"se_souvenir"_s).toBool(), false);
     QCOMPARE(valeur(pilote, u"sousTitreCoquille"_s, "text").toString(),
@@ -332,8 +333,8 @@ void TestApplication::parcoursJusquALEspaceEtRetour()
     QVERIFY(pilote.attendreEcran(u"ecranChoixMembre"_s));
 
     // The member without a code chooses, learns the length of the code, and mistypes it.
-    serveur.repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 6})"));
-    serveur.repondre("POST", "/api/acces/connexion-membre",
+    serveur.repondre("POST", chemins::typeCodeMembre, Reponse::json(R"({"longueur": 6})"));
+    serveur.repondre("POST", chemins::connexionMembre,
                      Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
     QVERIFY(pilote.cliquer(u"membre1"_s));
     QVERIFY(pilote.attendreEcran(u"ecranCodePersonnel"_s));
@@ -349,20 +350,20 @@ void TestApplication::parcoursJusquALEspaceEtRetour()
     QVERIFY(valeur(pilote, u"touche5"_s, "enabled").toBool());
 
     // The right code opens the member's espace.
-    serveur.repondre("POST", "/api/acces/connexion-membre", Reponse::json(R"({"ok": true})"));
-    for (const QByteArray chemin : {"/api/etat", "/api/marche", "/api/carte"})
+    serveur.repondre("POST", chemins::connexionMembre, Reponse::json(R"({"ok": true})"));
+    for (const QByteArray chemin : {chemins::etat, chemins::marche, chemins::carte})
         serveur.repondre("GET", chemin, Reponse::json("{}"));
     for (const QChar chiffre : u"135790"_s)
         QVERIFY(pilote.cliquer(u"touche"_s + chiffre));
     QVERIFY(pilote.cliquer(u"toucheValider"_s));
     QVERIFY(pilote.attendreEcran(u"espaceConnecte"_s));
-    corps = corpsJson(derniere(serveur, "/api/acces/connexion-membre"));
+    corps = corpsJson(derniere(serveur, chemins::connexionMembre));
     QCOMPARE(corps.value(u"code_personnel"_s).toString(), u"135790"_s);
     QCOMPARE(corps.value(u"membre_id"_s).toString(), u"m2"_s);
 
     // Logging out from the profile tab when the server cannot close the session: back to the
     // espace code screen, with the warning in the snack bar above it.
-    serveur.repondre("POST", "/api/deconnexion",
+    serveur.repondre("POST", chemins::deconnexion,
                      Reponse::json(R"({"message": "Serveur en maintenance."})", 503));
     QVERIFY(pilote.cliquer(u"boutonOngletProfil"_s));
     QVERIFY(pilote.cliquer(pilote.attendreElement(u"seDeconnecter"_s)));
@@ -377,19 +378,14 @@ void TestApplication::parcoursJusquALEspaceEtRetour()
     QVERIFY(pilote.element(u"texteAnnonce"_s));
     QVERIFY(pilote.element(u"type_associatif"_s));
     QVERIFY(valeur(pilote, u"type_familial"_s, "choisie").toBool());
-    QCOMPARE(nombreSur(serveur, "/api/deconnexion"), 1);
+    QCOMPARE(nombreSur(serveur, chemins::deconnexion), 1);
 }
 
 void TestApplication::miseAJourImposee()
 {
     ServeurTest serveur;
-    serveur.repondre("GET", "/api/version", Reponse::json(R"({
-        "version": "4.3.0", "version_minimale_securite": "4.2.0",
-        "version_minimale_securite_motif": {"motif": "Contrôle du code renforcé.",
-                                            "faille_permettrait": "Deviner un code."},
-        "mise_a_jour": {"ou_telecharger": {"web": "https://orvalune.example/telecharger"},
-                        "refus": ["plateforme inconnue"]}})"));
-    serveur.repondre("GET", "/api/acces/types", Reponse::json(typesServis));
+    serveur.repondre("GET", chemins::version, Reponse::json(donnee(u"version_imposee.json")));
+    serveur.repondre("GET", chemins::types, Reponse::json(donnee(u"types.json")));
 
     const Pilote pilote = lancer(serveur.adresseBase());
     QVERIFY(pilote.attendreEcran(u"ecranMiseAJourImposee"_s));
@@ -419,7 +415,7 @@ void TestApplication::miseAJourImposee()
     QCOMPARE(pilote.nomEcran(), u"ecranMiseAJourImposee"_s);
     // No request is on its way either, so the server's count below is final.
     QCOMPARE(m_application->client()->echangesEnCours(), 0);
-    QCOMPARE(nombreSur(serveur, "/api/acces/types"), 0);
+    QCOMPARE(nombreSur(serveur, chemins::types), 0);
 }
 
 void TestApplication::fermetureFermeLeClientAvantLeControleur()

@@ -5,7 +5,9 @@
 // scripts/ecouter); skipped where Orca or the bridge is missing.
 
 #include "application_orvalune.h"
+#include "chemins_api.h"
 #include "configuration.h"
+#include "donnees_test.h"
 #include "pilote.h"
 #include "serveur_test.h"
 
@@ -26,9 +28,11 @@
 using namespace Qt::StringLiterals;
 using orvalune::ApplicationOrvalune;
 using orvalune::ConfigurationClient;
+using orvalune::test::donnee;
 using orvalune::test::Pilote;
 using orvalune::test::Reponse;
 using orvalune::test::ServeurTest;
+namespace chemins = orvalune::chemins;
 
 #include "modules_qml.h"
 
@@ -47,10 +51,6 @@ const QByteArray etatServi = R"({
              "valeur_positions": 10000, "capital_max": 1000000, "frais_payes": 1,
              "impots_payes": 0,
              "positions": [{"symbole": "AIR", "nom": "Airvane", "quantite": 10, "valeur": 6000}]}})";
-const QByteArray marcheServi = R"({"instruments": [
-    {"symbole": "AIR", "nom": "Airvane", "prix": 12.5, "variation": 1.5}]})";
-const QByteArray carteServie = R"({"carte": {"numero_masque": "**** 4821", "titulaire": "camille",
-    "plafond": 500, "depense": 120.5, "etat": "active"}})";
 
 // Loaded by Orca at start-up from its settings folder: every sentence it speaks goes, as it is
 // spoken, to the file named by ORVALUNE_PAROLE_ORCA (its debug file is written in blocks, too
@@ -307,20 +307,20 @@ void TestEcoute::parcours()
     m_dossier = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dossier->isValid());
     m_serveur = std::make_unique<ServeurTest>();
-    m_serveur->repondre("GET", "/api/version",
+    m_serveur->repondre("GET", chemins::version,
                         Reponse::json("{\"version\": \"" +
                                       QByteArray(orvalune::configuration::versionApplication) +
                                       "\"}"));
-    m_serveur->repondre("GET", "/api/acces/types", Reponse::json(typesServis));
-    m_serveur->repondre("POST", "/api/acces/espace",
+    m_serveur->repondre("GET", chemins::types, Reponse::json(typesServis));
+    m_serveur->repondre("POST", chemins::espace,
                         Reponse::json(R"({"message": "Code d’espace inconnu."})", 401));
-    m_serveur->repondre("POST", "/api/acces/type-code-membre", Reponse::json(R"({"longueur": 4})"));
-    m_serveur->repondre("POST", "/api/acces/connexion-membre",
+    m_serveur->repondre("POST", chemins::typeCodeMembre, Reponse::json(R"({"longueur": 4})"));
+    m_serveur->repondre("POST", chemins::connexionMembre,
                         Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
-    m_serveur->repondre("GET", "/api/etat", Reponse::json(etatServi));
-    m_serveur->repondre("GET", "/api/marche", Reponse::json(marcheServi));
-    m_serveur->repondre("GET", "/api/carte", Reponse::json(carteServie));
-    m_serveur->repondre("POST", "/api/deconnexion",
+    m_serveur->repondre("GET", chemins::etat, Reponse::json(etatServi));
+    m_serveur->repondre("GET", chemins::marche, Reponse::json(donnee(u"marche_airvane.json")));
+    m_serveur->repondre("GET", chemins::carte, Reponse::json(donnee(u"carte_active.json")));
+    m_serveur->repondre("POST", chemins::deconnexion,
                         Reponse::json(R"({"message": "Serveur en maintenance."})", 503));
 
     const qsizetype debut = m_orca->marque();
@@ -351,7 +351,7 @@ void TestEcoute::parcours()
     QTRY_COMPARE(nomFocus(pilote), u"champCode"_s);
 
     // The member choice screen says its title.
-    m_serveur->repondre("POST", "/api/acces/espace", Reponse::json(espaceOuvert));
+    m_serveur->repondre("POST", chemins::espace, Reponse::json(espaceOuvert));
     marque = m_orca->marque();
     ecrire(fenetre, u"FAM42"_s);
     touche(pilote.fenetre(), Qt::Key_Return);
@@ -374,7 +374,7 @@ void TestEcoute::parcours()
     pilote.element(u"toucheValider"_s)->forceActiveFocus(Qt::TabFocusReason);
     touche(pilote.fenetre(), Qt::Key_Space);
     QVERIFY2(entendu(u"Code personnel incorrect."_s, marque), qPrintable(entendus(marque)));
-    m_serveur->repondre("POST", "/api/acces/connexion-membre", Reponse::json(R"({"ok": true})"));
+    m_serveur->repondre("POST", chemins::connexionMembre, Reponse::json(R"({"ok": true})"));
     taperAuPave(pilote, u"2468"_s);
     if (QTest::currentTestFailed())
         return;

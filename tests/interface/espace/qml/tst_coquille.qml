@@ -28,9 +28,9 @@ TestCase {
 
     function init() {
         Banc.reinitialiser()
-        Banc.repondre("/api/etat", Donnees.texte(Donnees.etat))
-        Banc.repondre("/api/marche", Donnees.texte(Donnees.marche))
-        Banc.repondre("/api/carte", Donnees.texte(Donnees.carte))
+        Banc.repondre(Donnees.chemins.etat, Donnees.texte(Donnees.etat))
+        Banc.repondre(Donnees.chemins.marche, Donnees.texte(Donnees.marche))
+        Banc.repondre(Donnees.chemins.carte, Donnees.texte(Donnees.carte))
     }
 
     function creer(ouverture) {
@@ -60,9 +60,9 @@ TestCase {
     }
 
     function test_premierAffichage() {
-        Banc.retenir("/api/etat")
-        Banc.retenir("/api/marche")
-        Banc.retenir("/api/carte")
+        Banc.retenir(Donnees.chemins.etat)
+        Banc.retenir(Donnees.chemins.marche)
+        Banc.retenir(Donnees.chemins.carte)
         var espace = creer()
         tryVerify(function () { return Banc.nombreRequetes() >= 3 }, 10000)
         compare(espace.etat.chargement, true)
@@ -131,8 +131,8 @@ TestCase {
     // A server's sentence is text, never markup: a tag shows as typed, and the banner keeps one
     // line per failure even when a line carries a tag.
     function test_bandeauTexteBrut() {
-        Banc.repondre("/api/etat", Donnees.texte({ message: "<b>gelee</b>" }), 503)
-        Banc.repondre("/api/marche", Donnees.texte({ message: "Le marché dort." }), 503)
+        Banc.repondre(Donnees.chemins.etat, Donnees.texte({ message: "<b>gelee</b>" }), 503)
+        Banc.repondre(Donnees.chemins.marche, Donnees.texte({ message: "Le marché dort." }), 503)
         var espace = creer()
         attendreChargement(espace)
         var bandeau = findChild(espace, "bandeau")
@@ -150,7 +150,7 @@ TestCase {
     }
 
     function test_bandeauDUnEchec() {
-        Banc.repondre("/api/marche", Donnees.texte({ message: "Le marché dort." }), 503)
+        Banc.repondre(Donnees.chemins.marche, Donnees.texte({ message: "Le marché dort." }), 503)
         var espace = creer()
         attendreChargement(espace)
         var bandeau = findChild(espace, "bandeau")
@@ -169,8 +169,8 @@ TestCase {
     }
 
     function test_deuxEchecsDansLOrdre() {
-        Banc.repondre("/api/etat", Donnees.texte({ motif: "Session expirée." }), 401)
-        Banc.repondre("/api/carte", "", 500)
+        Banc.repondre(Donnees.chemins.etat, Donnees.texte({ motif: "Session expirée." }), 401)
+        Banc.repondre(Donnees.chemins.carte, "", 500)
         var espace = creer()
         attendreChargement(espace)
         compare(findChild(espace, "bandeau").erreur,
@@ -185,10 +185,10 @@ TestCase {
         var liste = findChild(findChild(espace, "ongletMarche"), "listeInstruments")
         compare(liste.visible, true)
 
-        Banc.repondre("/api/marche", Donnees.texte({ message: "Le marché dort." }), 503)
-        Banc.retenir("/api/etat")
-        Banc.retenir("/api/marche")
-        Banc.retenir("/api/carte")
+        Banc.repondre(Donnees.chemins.marche, Donnees.texte({ message: "Le marché dort." }), 503)
+        Banc.retenir(Donnees.chemins.etat)
+        Banc.retenir(Donnees.chemins.marche)
+        Banc.retenir(Donnees.chemins.carte)
         var avant = Banc.nombreRequetes()
         mouseClick(findChild(espace, "actualiser"))
         tryVerify(function () { return Banc.nombreRequetes() >= avant + 3 }, 10000)
@@ -231,7 +231,7 @@ TestCase {
         tryCompare(dialogue, "visible", false)
 
         barriere(espace)
-        compare(Banc.nombreRequetesVers("/api/deconnexion"), 0)
+        compare(Banc.nombreRequetesVers(Donnees.chemins.deconnexion), 0)
         compare(ouverture.etape, etape)
         compare(espace.etat.onglet, EtatEspaceConnecte.Profil)
         compare(findChild(espace, "prenomTitre").text, "Camille")

@@ -26,12 +26,12 @@ Item {
 
         function init() {
             Banc.reinitialiser()
-            Banc.repondre("/api/etat", Donnees.texte(Donnees.etat))
-            Banc.repondre("/api/marche", Donnees.texte(Donnees.marche))
+            Banc.repondre(Donnees.chemins.etat, Donnees.texte(Donnees.etat))
+            Banc.repondre(Donnees.chemins.marche, Donnees.texte(Donnees.marche))
         }
 
         function ouvrir(carte, statut) {
-            Banc.repondre("/api/carte", Donnees.texte(carte), statut || 200)
+            Banc.repondre(Donnees.chemins.carte, Donnees.texte(carte), statut || 200)
             var espace = createTemporaryObject(composantEspace, scene,
                                                { ouverture: Banc.ouverture() })
             tryCompare(espace.etat, "chargement", false, 10000)

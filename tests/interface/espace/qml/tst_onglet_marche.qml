@@ -32,12 +32,12 @@ Item {
 
         function init() {
             Banc.reinitialiser()
-            Banc.repondre("/api/etat", Donnees.texte(Donnees.etat))
-            Banc.repondre("/api/carte", Donnees.texte(Donnees.carte))
+            Banc.repondre(Donnees.chemins.etat, Donnees.texte(Donnees.etat))
+            Banc.repondre(Donnees.chemins.carte, Donnees.texte(Donnees.carte))
         }
 
         function ouvrir(marche, statut) {
-            Banc.repondre("/api/marche", Donnees.texte(marche), statut || 200)
+            Banc.repondre(Donnees.chemins.marche, Donnees.texte(marche), statut || 200)
             var espace = createTemporaryObject(composantEspace, scene,
                                                { ouverture: Banc.ouverture() })
             tryCompare(espace.etat, "chargement", false, 10000)
@@ -108,7 +108,7 @@ Item {
         // At the narrowest window a price keeps every digit: the name gives way first, and a
         // price wider than the card wraps inside it.
         function test_prixJamaisCoupe() {
-            Banc.repondre("/api/marche", Donnees.texte({ instruments: [
+            Banc.repondre(Donnees.chemins.marche, Donnees.texte({ instruments: [
                 { symbole: "LONG", nom: "Un instrument au nom bien trop long pour une ligne",
                   prix: 1234567.89, variation: 1 },
                 { symbole: "ENORME", nom: "Enorme", prix: 123456789012345678, variation: 0 }] }))
@@ -175,7 +175,7 @@ Item {
 
             reinitialisations.clear()
             reinitialisations.target = cas.espace.etat.instruments
-            Banc.repondre("/api/marche", Donnees.texte(marcheDe(donnee.prefixe, 1000)))
+            Banc.repondre(Donnees.chemins.marche, Donnees.texte(marcheDe(donnee.prefixe, 1000)))
             var fini = -1
             cas.espace.etat.chargementFini.connect(function(numero) { fini = numero })
             var numero = cas.espace.etat.actualiser()

@@ -28,12 +28,12 @@ Item {
 
         function init() {
             Banc.reinitialiser()
-            Banc.repondre("/api/marche", Donnees.texte(Donnees.marche))
-            Banc.repondre("/api/carte", Donnees.texte(Donnees.carte))
+            Banc.repondre(Donnees.chemins.marche, Donnees.texte(Donnees.marche))
+            Banc.repondre(Donnees.chemins.carte, Donnees.texte(Donnees.carte))
         }
 
         function ouvrir(etat, ouverture, statut) {
-            Banc.repondre("/api/etat", Donnees.texte(etat), statut || 200)
+            Banc.repondre(Donnees.chemins.etat, Donnees.texte(etat), statut || 200)
             var espace = createTemporaryObject(composantEspace, scene,
                                                { ouverture: ouverture || Banc.ouverture() })
             tryCompare(espace.etat, "chargement", false, 10000)
@@ -136,9 +136,9 @@ Item {
         }
 
         function test_miseAJour(donnee) {
-            Banc.repondre("/api/version", typeof donnee.version === "string"
+            Banc.repondre(Donnees.chemins.version, typeof donnee.version === "string"
                           ? donnee.version : Donnees.texte(donnee.version))
-            Banc.repondre("/api/acces/types", Donnees.texte({ page: [] }))
+            Banc.repondre(Donnees.chemins.types, Donnees.texte({ page: [] }))
             var ouverture = Banc.ouverture()
             ouverture.lancerDemarrage()
             tryCompare(ouverture, "etape", donnee.etape, 10000)

@@ -27,13 +27,13 @@ Item {
 
         function init() {
             Banc.reinitialiser()
-            Banc.repondre("/api/marche", Donnees.texte(Donnees.marche))
-            Banc.repondre("/api/carte", Donnees.texte(Donnees.carte))
+            Banc.repondre(Donnees.chemins.marche, Donnees.texte(Donnees.marche))
+            Banc.repondre(Donnees.chemins.carte, Donnees.texte(Donnees.carte))
         }
 
         function ouvrir(etat, statut) {
-            Banc.repondre("/api/etat", typeof etat === "string" ? etat : Donnees.texte(etat),
-                          statut || 200)
+            Banc.repondre(Donnees.chemins.etat,
+                          typeof etat === "string" ? etat : Donnees.texte(etat), statut || 200)
             var espace = createTemporaryObject(composantEspace, scene,
                                                { ouverture: Banc.ouverture() })
             tryCompare(espace.etat, "chargement", false, 10000)
@@ -197,7 +197,7 @@ Item {
             var reessayer = findChild(vide, "reessayer")
             compare(reessayer.visible, true)
             compare(reessayer.Accessible.name, "Réessayer")
-            Banc.repondre("/api/etat", Donnees.texte(Donnees.etat))
+            Banc.repondre(Donnees.chemins.etat, Donnees.texte(Donnees.etat))
             var avant = Banc.nombreRequetes()
             mouseClick(reessayer)
             tryVerify(function () { return findChild(onglet, "tableauDeBord") !== null }, 10000)
@@ -214,9 +214,9 @@ Item {
             var indicateur = findChild(onglet, "indicateurActualisation")
             compare(indicateur.visible, false)
 
-            Banc.retenir("/api/etat")
-            Banc.retenir("/api/marche")
-            Banc.retenir("/api/carte")
+            Banc.retenir(Donnees.chemins.etat)
+            Banc.retenir(Donnees.chemins.marche)
+            Banc.retenir(Donnees.chemins.carte)
             var avant = Banc.nombreRequetes()
             mouseDrag(liste, liste.width / 2, 40, 0, 300)
             tryVerify(function () { return Banc.nombreRequetes() === avant + 3 }, 10000)
