@@ -135,17 +135,23 @@ qint64 saturer(double valeur)
     return static_cast<qint64>(valeur); // truncates toward zero
 }
 
+// Takes one leading '+' or '-' off the text; true when it was '-'.
+bool retirerSigne(std::string_view &reste)
+{
+    if (reste.empty() || (reste.front() != '+' && reste.front() != '-'))
+        return false;
+    const bool negatif = reste.front() == '-';
+    reste.remove_prefix(1);
+    return negatif;
+}
+
 // Optional sign, then decimal digits or 0x/0X and hexadecimal digits, on an already trimmed
 // text. A text that does not fit 64 bits is as unreadable as one that does not parse: 0.
 qint64 lireEntier(const QString &texte)
 {
     const std::string octets = texte.toStdString();
     std::string_view reste = octets;
-    bool negatif = false;
-    if (!reste.empty() && (reste.front() == '+' || reste.front() == '-')) {
-        negatif = reste.front() == '-';
-        reste.remove_prefix(1);
-    }
+    const bool negatif = retirerSigne(reste);
     int base = 10;
     if (reste.size() > 2 && reste[0] == '0' && (reste[1] == 'x' || reste[1] == 'X')) {
         base = 16;
@@ -173,11 +179,7 @@ double lireDecimal(const QString &texte)
 {
     const std::string octets = texte.toStdString();
     std::string_view reste = octets;
-    bool negatif = false;
-    if (!reste.empty() && (reste.front() == '+' || reste.front() == '-')) {
-        negatif = reste.front() == '-';
-        reste.remove_prefix(1);
-    }
+    const bool negatif = retirerSigne(reste);
     // A digit or a point first keeps out "nan" and "inf"; from_chars then has to use every
     // character, so "12,5" or "1e" are refused rather than read in part.
     if (reste.empty() || !(reste.front() == '.' || (reste.front() >= '0' && reste.front() <= '9')))
