@@ -15,6 +15,8 @@ Rectangle {
     property Ouverture ouverture
 
     readonly property EtatEspaceConnecte etat: etatEspace
+    // The served reference and the last update decision, for the profile's version rows.
+    readonly property VueOuverture versions: vueOuverture
 
     // The logout confirmation; a confirmed logout goes through the controller, whose warning, if
     // any, reaches the application window's snack bar.
@@ -155,47 +157,26 @@ Rectangle {
             erreur: etatEspace.erreur
         }
 
-        // The pages: each names the tab that shows it, so only the tab list says how many
-        // there are and in what order.
+        // The pages, one per tab of the tab list, each from its file `Onglet<nom>.qml`: a tab
+        // added to the list brings its page with it. Each page reads what it shows from the
+        // espace it is given.
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            OngletSession {
-                id: session
-                objectName: "ongletSession"
-                anchors.fill: parent
-                visible: etatEspace.onglet === EtatEspaceConnecte.Session
-                vue: etatEspace.vues[EtatEspaceConnecte.Session]
-                tableau: etatEspace.tableau
-                devise: etatEspace.devise
-                rafraichissement: etatEspace.rafraichissement
-                onRecharger: etatEspace.actualiser()
-                onTirerPourActualiser: etatEspace.tirerPourActualiser()
-            }
-            OngletMarche {
-                objectName: "ongletMarche"
-                anchors.fill: parent
-                visible: etatEspace.onglet === EtatEspaceConnecte.Marche
-                vue: etatEspace.vues[EtatEspaceConnecte.Marche]
-                instruments: etatEspace.instruments
-            }
-            OngletCarte {
-                objectName: "ongletCarte"
-                anchors.fill: parent
-                visible: etatEspace.onglet === EtatEspaceConnecte.Carte
-                vue: etatEspace.vues[EtatEspaceConnecte.Carte]
-                carte: etatEspace.carte
-            }
-            OngletProfil {
-                objectName: "ongletProfil"
-                anchors.fill: parent
-                visible: etatEspace.onglet === EtatEspaceConnecte.Profil
-                versions: vueOuverture
-                profil: etatEspace.profil
-                pouvoirs: etatEspace.pouvoirs
-                piecesProfil: etatEspace.piecesProfil
-                onSortir: espace.sortir()
+            Repeater {
+                model: etatEspace.onglets
+                Loader {
+                    required property var modelData
+                    anchors.fill: parent
+                    visible: etatEspace.onglet === modelData.onglet
+                    // Given when the page is created, so that none of its bindings sees it
+                    // without its espace.
+                    Component.onCompleted: setSource(Qt.resolvedUrl("Onglet" + modelData.nom + ".qml"), {
+                        objectName: "onglet" + modelData.nom,
+                        espace: espace
+                    })
+                }
             }
         }
 

@@ -10,8 +10,12 @@ import Orvalune.Noyau
 PageOnglet {
     id: onglet
 
+    // The espace that places this page: its state (`espace.etat`) is what the page shows.
+    property EspaceConnecte espace
     // The card of the last card answer.
-    property carteBancaire carte
+    readonly property carteBancaire carte: espace.etat.carte
+
+    vue: espace.etat.vues[EtatEspaceConnecte.Carte]
 
     explication: "La carte n’a pas pu être chargée."
     contenu: PageDefilante {

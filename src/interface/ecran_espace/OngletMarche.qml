@@ -8,7 +8,11 @@ import Orvalune.EcranEspace
 PageOnglet {
     id: onglet
 
-    property ModeleInstruments instruments
+    // The espace that places this page: its state (`espace.etat`) is what the page shows.
+    property EspaceConnecte espace
+    readonly property ModeleInstruments instruments: espace.etat.instruments
+
+    vue: espace.etat.vues[EtatEspaceConnecte.Marche]
 
     explication: "Le marché n’a pas répondu. Les prix viennent du serveur : aucun prix n’est inventé sur l’appareil."
 

@@ -9,14 +9,14 @@ import Orvalune.Noyau
 Item {
     id: onglet
 
+    // The espace that places this page: its state (`espace.etat`) is what the page shows.
+    property EspaceConnecte espace
     // The served reference and the last update decision, as the version rows show them.
-    property VueOuverture versions
-    property profil profil
-    property pouvoirs pouvoirs
+    readonly property VueOuverture versions: espace.versions
+    readonly property profil profil: espace.etat.profil
+    readonly property pouvoirs pouvoirs: espace.etat.pouvoirs
     // Age, role and offer, those present.
-    property string piecesProfil
-
-    signal sortir
+    readonly property string piecesProfil: espace.etat.piecesProfil
 
     PageDefilante {
         id: defilement
@@ -183,7 +183,7 @@ Item {
                 text: "Se déconnecter"
                 nomIcone: "sortie"
                 epaisseurIcone: 1.8
-                onClicked: onglet.sortir()
+                onClicked: onglet.espace.sortir()
             }
             Texte {
                 width: parent.width

@@ -9,19 +9,19 @@ import Orvalune.Noyau
 PageOnglet {
     id: onglet
 
+    // The espace that places this page: its state (`espace.etat`) is what the page shows.
+    property EspaceConnecte espace
     // The dashboard of the last state answer.
-    property tableauDeBord tableau
-    property string devise: "EUR"
+    readonly property tableauDeBord tableau: espace.etat.tableau
+    readonly property string devise: espace.etat.devise
     // A reload started by pulling the list has not ended yet.
-    property bool rafraichissement
+    readonly property bool rafraichissement: espace.etat.rafraichissement
 
-    // Both reload the whole espace, not only the dashboard.
-    signal recharger
-    signal tirerPourActualiser
-
+    vue: espace.etat.vues[EtatEspaceConnecte.Session]
     explication: "Le tableau de bord n’a pas pu être chargé."
     avecReessai: true
-    onReessayer: onglet.recharger()
+    // Both this and a pull reload the whole espace, not only the dashboard.
+    onReessayer: espace.etat.actualiser()
     contenu: tableauDeBord
 
     Component {
@@ -38,7 +38,7 @@ PageOnglet {
                 boundsBehavior: Flickable.DragOverBounds
                 onDragEnded: {
                     if (verticalOvershoot < -70)
-                        onglet.tirerPourActualiser()
+                        onglet.espace.etat.tirerPourActualiser()
                 }
 
                 Column {

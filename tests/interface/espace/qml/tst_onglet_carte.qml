@@ -63,7 +63,7 @@ Item {
             verify(textes(onglet).indexOf("GELÉE") >= 0)
             verify(textes(onglet).indexOf("Cette carte est SIMULÉE. Elle n’existe pas, elle ne paie rien, et son code ne s’affiche jamais dans l’application — il se consulte sur le site, dans l’espace familial. C’est une règle, pas une limite technique.") >= 0)
             // The answer carried a code: nothing shows it.
-            for (var texte of textes(onglet.parent.parent))
+            for (var texte of textes(onglet.espace))
                 verify(texte.indexOf("9731") < 0, texte)
         }
 

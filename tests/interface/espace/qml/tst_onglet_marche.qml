@@ -145,7 +145,7 @@ Item {
             compare(findChild(vide, "reessayer").visible, false)
             compare(findChild(onglet, "listeInstruments").visible, false)
             // An answer without instruments is no failure: no banner line.
-            compare(findChild(onglet.parent.parent, "bandeau").visible, false)
+            compare(findChild(onglet.espace, "bandeau").visible, false)
         }
 
         function marcheDe(prefixe, prixEnPlus) {
