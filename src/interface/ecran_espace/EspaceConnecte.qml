@@ -158,8 +158,10 @@ Rectangle {
         }
 
         // The pages, one per tab of the tab list, each from its file `Onglet<nom>.qml`: a tab
-        // added to the list brings its page with it. Each page reads what it shows from the
-        // espace it is given.
+        // added to the list brings its page with it. A page is built the first time its tab is
+        // shown, then kept: an espace opened and left on its first tab builds one page, and
+        // the tab bar still names every tab. Each page reads what it shows from the espace it
+        // is given.
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -167,15 +169,24 @@ Rectangle {
             Repeater {
                 model: etatEspace.onglets
                 Loader {
+                    id: page
                     required property var modelData
-                    anchors.fill: parent
-                    visible: etatEspace.onglet === modelData.onglet
+                    readonly property bool montree: etatEspace.onglet === modelData.onglet
+
                     // Given when the page is created, so that none of its bindings sees it
                     // without its espace.
-                    Component.onCompleted: setSource(Qt.resolvedUrl("Onglet" + modelData.nom + ".qml"), {
-                        objectName: "onglet" + modelData.nom,
-                        espace: espace
-                    })
+                    function construire() {
+                        if (montree && !item)
+                            setSource(Qt.resolvedUrl("Onglet" + modelData.nom + ".qml"), {
+                                objectName: "onglet" + modelData.nom,
+                                espace: espace
+                            })
+                    }
+
+                    anchors.fill: parent
+                    visible: montree
+                    onMontreeChanged: construire()
+                    Component.onCompleted: construire()
                 }
             }
         }

@@ -128,6 +128,26 @@ TestCase {
         compare(findChild(espace, "actualiser").ToolTip.text, "Actualiser")
     }
 
+    // A page is built the first time its tab is shown, with what the espace already holds, and
+    // is kept when its tab is left.
+    function test_pagesBatiesALaPremiereVisite() {
+        var espace = creer()
+        attendreChargement(espace)
+        verify(findChild(espace, "ongletSession").visible)
+        for (var nom of ["Marche", "Carte", "Profil"])
+            compare(findChild(espace, "onglet" + nom), null, nom)
+
+        choisirOnglet(espace, EtatEspaceConnecte.Carte)
+        var carte = findChild(espace, "ongletCarte")
+        verify(carte.visible)
+        compare(carte.vue, Affichage.Contenu)
+        compare(findChild(espace, "ongletMarche"), null)
+
+        choisirOnglet(espace, EtatEspaceConnecte.Session)
+        compare(findChild(espace, "ongletCarte"), carte)
+        verify(!carte.visible)
+    }
+
     // A server's sentence is text, never markup: a tag shows as typed, and the banner keeps one
     // line per failure even when a line carries a tag.
     function test_bandeauTexteBrut() {
