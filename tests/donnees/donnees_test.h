@@ -5,6 +5,8 @@
 // The Qt Quick tests read them through the FichiersDonnees singleton (module
 // Orvalune.DonneesTest). A body written to show one fault stays in its test.
 
+#include "chemins_api.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -12,10 +14,26 @@
 #include <QVariantMap>
 #include <QtQmlIntegration>
 
+#include <iterator>
+
 namespace orvalune::test {
 
 // The bytes of the fixture `nom`; a missing one stops the test program, naming it.
 [[nodiscard]] QByteArray donnee(QStringView nom);
+
+// The resources the connected espace asks for at each load, with the fixture a test server
+// answers each with unless the test says otherwise. A tab with an answer of its own adds its row
+// here, and the tests that load the espace answer and count requests from this list.
+struct RessourceEspace
+{
+    const char *chemin;
+    QStringView reponse;
+};
+inline constexpr RessourceEspace ressourcesEspace[] = {{chemins::etat, u"etat.json"},
+                                                       {chemins::marche, u"marche.json"},
+                                                       {chemins::carte, u"carte.json"}};
+// The requests of one load of the espace.
+inline constexpr int requetesParChargement = static_cast<int>(std::size(ressourcesEspace));
 
 class FichiersDonnees : public QObject
 {

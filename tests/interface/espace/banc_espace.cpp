@@ -1,6 +1,7 @@
 #include "banc_espace.h"
 
 #include "client_orvalune.h"
+#include "donnees_test.h"
 #include "ouverture.h"
 
 #include <QDir>
@@ -98,6 +99,14 @@ void Banc::reinitialiser()
         m_scripts->reponses.clear();
     }
     liberer();
+    for (const RessourceEspace &ressource : ressourcesEspace)
+        repondre(QString::fromLatin1(ressource.chemin),
+                 QString::fromUtf8(donnee(ressource.reponse)));
+}
+
+int Banc::requetesParChargement() const
+{
+    return orvalune::test::requetesParChargement;
 }
 
 QObject *Banc::ouverture()

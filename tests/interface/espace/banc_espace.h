@@ -32,8 +32,11 @@ public:
     Q_INVOKABLE int nombreRequetes() const;
     // Requests received so far on that path, whatever the method.
     Q_INVOKABLE int nombreRequetesVers(const QString &chemin) const;
-    // Forgets the scripts, releases what was held; the server itself stays up.
+    // Forgets the scripts, releases what was held, and answers each resource of the espace
+    // with its usual fixture; the server itself stays up.
     Q_INVOKABLE void reinitialiser();
+    // The requests of one load of the espace.
+    Q_INVOKABLE int requetesParChargement() const;
 
     // A new opening controller on its own client and data folder, aimed at the test server.
     Q_INVOKABLE QObject *ouverture();

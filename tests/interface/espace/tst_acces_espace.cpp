@@ -175,6 +175,9 @@ private Q_SLOTS:
     void init()
     {
         m_serveur = std::make_unique<ServeurTest>();
+        // Every resource of the espace answered, those this test shows in its own way below.
+        for (const RessourceEspace &ressource : ressourcesEspace)
+            m_serveur->repondre("GET", ressource.chemin, Reponse::json(donnee(ressource.reponse)));
         m_serveur->repondre("GET", chemins::etat, Reponse::json(etat));
         m_serveur->repondre("GET", chemins::marche, Reponse::json(donnee(u"marche_airvane.json")));
         m_serveur->repondre("GET", chemins::carte, Reponse::json(carte));
@@ -200,7 +203,7 @@ private Q_SLOTS:
         m_etat = m_fenetre->findChild<QObject *>(u"etatEspace"_s);
         QVERIFY(m_etat);
         QTRY_VERIFY_WITH_TIMEOUT(!m_etat->property("chargement").toBool(), 10000);
-        QCOMPARE(m_serveur->nombreRequetes(), 3);
+        QCOMPARE(m_serveur->nombreRequetes(), requetesParChargement);
     }
 
     void cleanup()
@@ -335,13 +338,13 @@ private Q_SLOTS:
             }
         }
         // Choosing a tab never asks the server.
-        QCOMPARE(m_serveur->nombreRequetes(), 3);
+        QCOMPARE(m_serveur->nombreRequetes(), requetesParChargement);
     }
 
     void actualiserParAccessibilite()
     {
         QVERIFY(presser(element(u"actualiser"_s)));
-        QVERIFY(m_serveur->attendreRequetes(6));
+        QVERIFY(m_serveur->attendreRequetes(2 * requetesParChargement));
         QCOMPARE(requetesVers(chemins::etat), 2);
         QCOMPARE(requetesVers(chemins::marche), 2);
         QCOMPARE(requetesVers(chemins::carte), 2);
@@ -424,9 +427,9 @@ private Q_SLOTS:
         if (touche.key() == Qt::Key_Return)
             element(u"actualiser"_s)->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(m_fenetre, touche.key(), touche.keyboardModifiers());
-        QVERIFY(m_serveur->attendreRequetes(6));
+        QVERIFY(m_serveur->attendreRequetes(2 * requetesParChargement));
         QTRY_VERIFY(!m_etat->property("chargement").toBool());
-        QCOMPARE(m_serveur->nombreRequetes(), 6);
+        QCOMPARE(m_serveur->nombreRequetes(), 2 * requetesParChargement);
     }
 
     // Escape closes the logout dialog without an answer; F5 does not reload behind it.
@@ -440,9 +443,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialogueOuvert());
         // A reload run to its end: had anything been sent before, it has arrived by then.
         QTest::keyClick(m_fenetre, Qt::Key_F5);
-        QVERIFY(m_serveur->attendreRequetes(6));
+        QVERIFY(m_serveur->attendreRequetes(2 * requetesParChargement));
         QTRY_VERIFY(!m_etat->property("chargement").toBool());
-        QCOMPARE(m_serveur->nombreRequetes(), 6);
+        QCOMPARE(m_serveur->nombreRequetes(), 2 * requetesParChargement);
         QCOMPARE(requetesVers(chemins::deconnexion), 0);
     }
 

@@ -4,6 +4,7 @@
 
 #include "chemins_api.h"
 #include "client_orvalune.h"
+#include "donnees_test.h"
 #include "etat_espace_connecte.h"
 #include "serveur_test.h"
 
@@ -152,6 +153,9 @@ struct Montage
         client = std::make_unique<ClientOrvalune>(configuration);
         espace = std::make_unique<EtatEspaceConnecte>();
         espace->setClient(client.get());
+        // Every resource answered with its usual fixture until a test says otherwise.
+        for (const RessourceEspace &ressource : ressourcesEspace)
+            serveur.repondre("GET", ressource.chemin, Reponse::json(donnee(ressource.reponse)));
     }
 
     void repondreATout(const QByteArray &etat, const QByteArray &marche, const QByteArray &carte)
@@ -438,7 +442,7 @@ void TstEspaceConnecte::rechargementGardeLesDonnees()
 
     QSignalSpy fini(banc.espace.get(), &EtatEspaceConnecte::chargementFini);
     const int numero = banc.espace->actualiser();
-    QVERIFY(banc.serveur.attendreRequetes(6));
+    QVERIFY(banc.serveur.attendreRequetes(2 * requetesParChargement));
     // While it runs, the previous answers stay on screen and the banner is gone.
     const EtatEspaceConnecte &espace = *banc.espace;
     QVERIFY(espace.chargement());
@@ -582,7 +586,7 @@ void TstEspaceConnecte::leDernierAFinirDecide()
     const EtatEspaceConnecte &espace = *banc.espace;
     banc.espace->tirerPourActualiser();
     QVERIFY(espace.rafraichissement());
-    QVERIFY(banc.serveur.attendreRequetes(3));
+    QVERIFY(banc.serveur.attendreRequetes(requetesParChargement));
     // A second pull while the first is awaited starts nothing.
     banc.espace->tirerPourActualiser();
     const int second = banc.espace->actualiser();
@@ -603,7 +607,7 @@ void TstEspaceConnecte::leDernierAFinirDecide()
     QCOMPARE(espace.profil()->prenom(), QStringLiteral("Camille"));
     QCOMPARE(espace.modeleInstruments()->rowCount(), 2);
     QVERIFY(espace.carte()->numeroMasque());
-    QCOMPARE(banc.serveur.nombreRequetes(), 6);
+    QCOMPARE(banc.serveur.nombreRequetes(), 2 * requetesParChargement);
 }
 
 void TstEspaceConnecte::ecranDisparu()
@@ -619,7 +623,7 @@ void TstEspaceConnecte::ecranDisparu()
     temoin.setClient(banc.client.get());
 
     banc.espace->actualiser();
-    QVERIFY(banc.serveur.attendreRequetes(3));
+    QVERIFY(banc.serveur.attendreRequetes(requetesParChargement));
     banc.espace.reset();
 
     // The answers of the load that outlived its screen arrive and are dropped without harm (a
@@ -628,7 +632,7 @@ void TstEspaceConnecte::ecranDisparu()
     porte->ouvrir();
     temoin.actualiser();
     QVERIFY(finiTemoin.wait(20000));
-    QCOMPARE(banc.serveur.nombreRequetes(), 6);
+    QCOMPARE(banc.serveur.nombreRequetes(), 2 * requetesParChargement);
     QCOMPARE(temoin.profil()->prenom(), QStringLiteral("Camille"));
 }
 

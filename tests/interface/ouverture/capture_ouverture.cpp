@@ -149,8 +149,8 @@ void parcoursOuverture(Capture &capture)
     capture.prendre(pilote, u"5-code-personnel"_s);
 
     serveur.repondre("POST", chemins::connexionMembre, Reponse::json(R"({"ok": true})"));
-    for (const QByteArray chemin : {chemins::etat, chemins::marche, chemins::carte})
-        serveur.repondre("GET", chemin, Reponse::json("{}"));
+    for (const orvalune::test::RessourceEspace &ressource : orvalune::test::ressourcesEspace)
+        serveur.repondre("GET", ressource.chemin, Reponse::json("{}"));
     for (const QChar chiffre : u"1234"_s)
         exiger(pilote.cliquer(u"touche"_s + chiffre), "digit");
     exiger(pilote.cliquer(u"toucheValider"_s), "OK");

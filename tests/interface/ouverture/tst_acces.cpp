@@ -1005,6 +1005,10 @@ void TestAcces::parcours()
     QFETCH(bool, clavier);
     m_serveur->repondre("POST", chemins::typeCodeMembre, Reponse::json(R"({"longueur": 4})"));
     m_serveur->repondre("POST", chemins::connexionMembre, Reponse::json(R"({"ok": true})"));
+    // Every resource of the espace answered, those this test shows in its own way below.
+    for (const orvalune::test::RessourceEspace &ressource : orvalune::test::ressourcesEspace)
+        m_serveur->repondre("GET", ressource.chemin,
+                            Reponse::json(orvalune::test::donnee(ressource.reponse)));
     m_serveur->repondre("GET", chemins::etat, Reponse::json(etatServi));
     m_serveur->repondre("GET", chemins::marche, Reponse::json(marcheServi));
     m_serveur->repondre("GET", chemins::carte, Reponse::json(donnee(u"carte_active.json")));

@@ -351,8 +351,8 @@ void TestApplication::parcoursJusquALEspaceEtRetour()
 
     // The right code opens the member's espace.
     serveur.repondre("POST", chemins::connexionMembre, Reponse::json(R"({"ok": true})"));
-    for (const QByteArray chemin : {chemins::etat, chemins::marche, chemins::carte})
-        serveur.repondre("GET", chemin, Reponse::json("{}"));
+    for (const orvalune::test::RessourceEspace &ressource : orvalune::test::ressourcesEspace)
+        serveur.repondre("GET", ressource.chemin, Reponse::json("{}"));
     for (const QChar chiffre : u"135790"_s)
         QVERIFY(pilote.cliquer(u"touche"_s + chiffre));
     QVERIFY(pilote.cliquer(u"toucheValider"_s));

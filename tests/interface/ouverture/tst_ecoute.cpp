@@ -8,6 +8,7 @@
 #include "chemins_api.h"
 #include "configuration.h"
 #include "donnees_test.h"
+#include "etat_espace_connecte.h"
 #include "pilote.h"
 #include "serveur_test.h"
 
@@ -317,6 +318,10 @@ void TestEcoute::parcours()
     m_serveur->repondre("POST", chemins::typeCodeMembre, Reponse::json(R"({"longueur": 4})"));
     m_serveur->repondre("POST", chemins::connexionMembre,
                         Reponse::json(R"({"message": "Code personnel incorrect."})", 401));
+    // Every resource of the espace answered, those this test shows in its own way below.
+    for (const orvalune::test::RessourceEspace &ressource : orvalune::test::ressourcesEspace)
+        m_serveur->repondre("GET", ressource.chemin,
+                            Reponse::json(orvalune::test::donnee(ressource.reponse)));
     m_serveur->repondre("GET", chemins::etat, Reponse::json(etatServi));
     m_serveur->repondre("GET", chemins::marche, Reponse::json(donnee(u"marche_airvane.json")));
     m_serveur->repondre("GET", chemins::carte, Reponse::json(donnee(u"carte_active.json")));
@@ -386,12 +391,16 @@ void TestEcoute::parcours()
     QVERIFY(pilote.attendreEcran(u"espaceConnecte"_s));
     QVERIFY2(entendu(u"Chargement terminé"_s, marque), qPrintable(entendus(marque)));
     QTRY_COMPARE(nomFocus(pilote), u"boutonOngletSession"_s);
-    QVERIFY2(entendu(u"1 sur 4"_s, marque), qPrintable(entendus(marque)));
+    const auto position = [](int rang) {
+        return u"%1 sur %2"_s.arg(rang).arg(
+            orvalune::EtatEspaceConnecte::descriptionsOnglets().size());
+    };
+    QVERIFY2(entendu(position(1), marque), qPrintable(entendus(marque)));
     marque = m_orca->marque();
     touche(pilote.fenetre(), Qt::Key_Right);
     QTRY_COMPARE(nomFocus(pilote), u"boutonOngletMarche"_s);
     QVERIFY2(entendu(u"Marché"_s, marque), qPrintable(entendus(marque)));
-    QVERIFY2(entendu(u"2 sur 4"_s, marque), qPrintable(entendus(marque)));
+    QVERIFY2(entendu(position(2), marque), qPrintable(entendus(marque)));
     // The codes' digits were never said as typed: the keys' names are heard while moving over
     // them, never on pressing one, and no code is heard whole.
     for (const QString &dite : m_orca->paroles(debutCodes)) {
@@ -405,7 +414,8 @@ void TestEcoute::parcours()
     marque = m_orca->marque();
     touche(pilote.fenetre(), Qt::Key_Left);
     QTRY_COMPARE(nomFocus(pilote), u"boutonOngletProfil"_s);
-    QVERIFY2(entendu(u"4 sur 4"_s, marque), qPrintable(entendus(marque)));
+    QVERIFY2(entendu(position(orvalune::EtatEspaceConnecte::descriptionsOnglets().size()), marque),
+             qPrintable(entendus(marque)));
     QQuickItem *sortie = pilote.attendreElement(u"seDeconnecter"_s);
     QVERIFY(sortie);
     sortie->forceActiveFocus(Qt::TabFocusReason);

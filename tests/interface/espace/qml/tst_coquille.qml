@@ -28,9 +28,6 @@ TestCase {
 
     function init() {
         Banc.reinitialiser()
-        Banc.repondre(Donnees.chemins.etat, Donnees.texte(Donnees.etat))
-        Banc.repondre(Donnees.chemins.marche, Donnees.texte(Donnees.marche))
-        Banc.repondre(Donnees.chemins.carte, Donnees.texte(Donnees.carte))
     }
 
     function creer(ouverture) {
@@ -64,7 +61,7 @@ TestCase {
         Banc.retenir(Donnees.chemins.marche)
         Banc.retenir(Donnees.chemins.carte)
         var espace = creer()
-        tryVerify(function () { return Banc.nombreRequetes() >= 3 }, 10000)
+        tryVerify(function () { return Banc.nombreRequetes() >= Banc.requetesParChargement() }, 10000)
         compare(espace.etat.chargement, true)
         compare(findChild(espace, "bandeau").visible, false)
 
@@ -120,9 +117,9 @@ TestCase {
                 compare(autre.choisi, onglet === choisi)
             }
         }
-        // Choosing a tab never asks the server: only the reload's three requests arrive.
+        // Choosing a tab never asks the server: only the reload's requests arrive.
         barriere(espace)
-        compare(Banc.nombreRequetes(), requetes + 3)
+        compare(Banc.nombreRequetes(), requetes + Banc.requetesParChargement())
         compare(findChild(espace, "actualiser").Accessible.name, "Actualiser")
         // F5 and Ctrl+R work, and the tooltip says what the button does.
         compare(findChild(espace, "actualiser").ToolTip.text, "Actualiser")
@@ -211,7 +208,7 @@ TestCase {
         Banc.retenir(Donnees.chemins.carte)
         var avant = Banc.nombreRequetes()
         mouseClick(findChild(espace, "actualiser"))
-        tryVerify(function () { return Banc.nombreRequetes() >= avant + 3 }, 10000)
+        tryVerify(function () { return Banc.nombreRequetes() >= avant + Banc.requetesParChargement() }, 10000)
         compare(espace.etat.chargement, true)
         // The previous answers stay on screen until the reload ends.
         compare(liste.visible, true)

@@ -26,8 +26,6 @@ Item {
 
         function init() {
             Banc.reinitialiser()
-            Banc.repondre(Donnees.chemins.etat, Donnees.texte(Donnees.etat))
-            Banc.repondre(Donnees.chemins.marche, Donnees.texte(Donnees.marche))
         }
 
         function ouvrir(carte, statut) {

@@ -32,8 +32,6 @@ Item {
 
         function init() {
             Banc.reinitialiser()
-            Banc.repondre(Donnees.chemins.etat, Donnees.texte(Donnees.etat))
-            Banc.repondre(Donnees.chemins.carte, Donnees.texte(Donnees.carte))
         }
 
         function ouvrir(marche, statut) {

@@ -28,8 +28,6 @@ Item {
 
         function init() {
             Banc.reinitialiser()
-            Banc.repondre(Donnees.chemins.marche, Donnees.texte(Donnees.marche))
-            Banc.repondre(Donnees.chemins.carte, Donnees.texte(Donnees.carte))
         }
 
         function ouvrir(etat, ouverture, statut) {

@@ -27,8 +27,6 @@ Item {
 
         function init() {
             Banc.reinitialiser()
-            Banc.repondre(Donnees.chemins.marche, Donnees.texte(Donnees.marche))
-            Banc.repondre(Donnees.chemins.carte, Donnees.texte(Donnees.carte))
         }
 
         function ouvrir(etat, statut) {
@@ -202,7 +200,7 @@ Item {
             mouseClick(reessayer)
             tryVerify(function () { return findChild(onglet, "tableauDeBord") !== null }, 10000)
             // The retry reloads the whole espace.
-            compare(Banc.nombreRequetes(), avant + 3)
+            compare(Banc.nombreRequetes(), avant + Banc.requetesParChargement())
             compare(vide.visible, false)
             compare(findChild(espace, "bandeau").visible, false)
         }
@@ -219,7 +217,7 @@ Item {
             Banc.retenir(Donnees.chemins.carte)
             var avant = Banc.nombreRequetes()
             mouseDrag(liste, liste.width / 2, 40, 0, 300)
-            tryVerify(function () { return Banc.nombreRequetes() === avant + 3 }, 10000)
+            tryVerify(function () { return Banc.nombreRequetes() === avant + Banc.requetesParChargement() }, 10000)
             // The indicator stays while the reload runs (the server holds it), over the previous
             // dashboard.
             compare(indicateur.visible, true)
