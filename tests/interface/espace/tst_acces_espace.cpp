@@ -284,7 +284,7 @@ private Q_SLOTS:
             QAccessibleInterface *liste = acces->parent();
             QVERIFY(liste);
             QCOMPARE(liste->role(), QAccessible::PageTabList);
-            QCOMPARE(liste->childCount(), 4);
+            QCOMPARE(liste->childCount(), EtatEspaceConnecte::descriptionsOnglets().size());
             // In the order of Onglet.
             const QByteArray cle = nom.sliced(u"boutonOnglet"_s.size()).toLatin1();
             QCOMPARE(liste->indexOfChild(acces), QMetaEnum::fromType<Onglet>().keyToValue(cle));
@@ -375,7 +375,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialogueOuvert());
         QVERIFY(ouvrirDialogue());
         QVERIFY(presser(element(u"confirmerSortie"_s)));
-        QVERIFY(m_serveur->attendreRequetes(4));
+        QVERIFY(m_serveur->attendreRequetes(requetesParChargement + 1));
         QCOMPARE(requetesVers(chemins::deconnexion), 1);
         QTRY_VERIFY(!dialogueOuvert());
     }
@@ -388,8 +388,10 @@ private Q_SLOTS:
         QCOMPARE(m_etat->property("onglet").toInt(), int(Onglet::Marche));
         QCOMPARE(m_fenetre->activeFocusItem(), element(u"boutonOngletMarche"_s));
         QVERIFY(element(u"boutonOngletMarche"_s)->property("visualFocus").toBool());
-        pilote().touche(Qt::Key_Right);
-        pilote().touche(Qt::Key_Right);
+        // Profil is the last tab.
+        const auto &onglets = EtatEspaceConnecte::descriptionsOnglets();
+        for (qsizetype rang = 2; rang < onglets.size(); ++rang)
+            pilote().touche(Qt::Key_Right);
         QCOMPARE(m_etat->property("onglet").toInt(), int(Onglet::Profil));
         // The ends meet.
         pilote().touche(Qt::Key_Right);
@@ -397,13 +399,14 @@ private Q_SLOTS:
         pilote().touche(Qt::Key_Left);
         QCOMPARE(m_etat->property("onglet").toInt(), int(Onglet::Profil));
         pilote().touche(Qt::Key_Left);
-        QCOMPARE(m_etat->property("onglet").toInt(), int(Onglet::Carte));
-        QCOMPARE(m_fenetre->activeFocusItem(), element(u"boutonOngletCarte"_s));
+        const EtatEspaceConnecte::DescriptionOnglet &avantDernier = onglets.at(onglets.size() - 2);
+        QCOMPARE(m_etat->property("onglet").toInt(), int(avantDernier.onglet));
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"boutonOnglet"_s + avantDernier.nom));
         // Tab leaves the tab list at once: the other tabs are no stops of their own.
         pilote().touche(Qt::Key_Tab);
         QVERIFY(!m_fenetre->activeFocusItem()->objectName().startsWith(u"boutonOnglet"_s));
         pilote().touche(Qt::Key_Backtab);
-        QCOMPARE(m_fenetre->activeFocusItem(), element(u"boutonOngletCarte"_s));
+        QCOMPARE(m_fenetre->activeFocusItem(), element(u"boutonOnglet"_s + avantDernier.nom));
         // Tab reaches the page's controls; Enter and Space act like a click.
         m_etat->setProperty("onglet", int(Onglet::Profil));
         element(u"seDeconnecter"_s)->forceActiveFocus(Qt::TabFocusReason);

@@ -221,11 +221,12 @@ void TstEspaceConnecte::etatInitial()
     for (Onglet onglet : {Onglet::Session, Onglet::Marche, Onglet::Carte})
         QCOMPARE(espace.vue(onglet), Affichage::Vue::Attente);
     QCOMPARE(espace.vue(Onglet::Profil), Affichage::Vue::Contenu);
-    QCOMPARE(espace.property("vues").toList(),
-             QVariantList({static_cast<int>(Affichage::Vue::Attente),
-                           static_cast<int>(Affichage::Vue::Attente),
-                           static_cast<int>(Affichage::Vue::Attente),
-                           static_cast<int>(Affichage::Vue::Contenu)}));
+    // QML reads the same views, one per tab in the bar's order.
+    QVariantList vues;
+    for (const EtatEspaceConnecte::DescriptionOnglet &description :
+         EtatEspaceConnecte::descriptionsOnglets())
+        vues << static_cast<int>(espace.vue(description.onglet));
+    QCOMPARE(espace.property("vues").toList(), vues);
 }
 
 void TstEspaceConnecte::onglets()
@@ -305,9 +306,14 @@ void TstEspaceConnecte::toutReussit()
         liste.sort();
         return liste;
     }();
-    QCOMPARE(chemins,
-             QStringList({QStringLiteral("GET /api/carte"), QStringLiteral("GET /api/etat"),
-                          QStringLiteral("GET /api/marche")}));
+    // Each resource asked once.
+    QStringList attendus;
+    for (const RessourceEspace &ressource : ressourcesEspace)
+        attendus << QStringLiteral("GET ") + QLatin1StringView(ressource.chemin);
+    attendus.sort();
+    QCOMPARE(chemins, attendus);
+    for (const char *chemin : {"GET /api/etat", "GET /api/marche", "GET /api/carte"})
+        QVERIFY2(attendus.contains(QLatin1StringView(chemin)), chemin);
 }
 
 void TstEspaceConnecte::echecs_data()

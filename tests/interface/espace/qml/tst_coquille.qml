@@ -265,7 +265,7 @@ TestCase {
         attendreChargement(espace)
         // Nothing could be loaded: one line per resource, in order.
         var lignes = findChild(espace, "bandeau").erreur.split("\n")
-        compare(lignes.length, 3)
+        compare(lignes.length, Banc.requetesParChargement())
         verify(lignes[0].startsWith("Ma session : Pas de connexion au serveur ("), lignes[0])
         verify(lignes[1].startsWith("Le marché : Pas de connexion au serveur ("), lignes[1])
         verify(lignes[2].startsWith("Ma carte : Pas de connexion au serveur ("), lignes[2])
