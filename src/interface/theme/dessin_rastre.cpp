@@ -1,0 +1,61 @@
+#include "dessin_rastre.h"
+
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QtMath>
+
+namespace orvalune {
+
+DessinRastre::DessinRastre(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+}
+
+void DessinRastre::redessiner()
+{
+    m_aRedessiner = true;
+    update();
+}
+
+QSGNode *DessinRastre::updatePaintNode(QSGNode *ancien, UpdatePaintNodeData *)
+{
+    auto *noeud = static_cast<QSGImageNode *>(ancien);
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QSize pixels(qCeil(width() * ratio - 0.01), qCeil(height() * ratio - 0.01));
+    if (m_aRedessiner || !noeud || noeud->texture()->textureSize() != pixels) {
+        m_aRedessiner = false;
+        const QImage dessin = pixels.isEmpty() ? QImage() : image(pixels);
+        if (dessin.isNull()) {
+            delete noeud;
+            return nullptr;
+        }
+        if (!noeud) {
+            noeud = window()->createImageNode();
+            noeud->setOwnsTexture(true);
+            noeud->setFiltering(QSGTexture::Linear);
+        }
+        const QQuickWindow::CreateTextureOptions options(QQuickWindow::TextureHasAlphaChannel |
+                                                         QQuickWindow::TextureCanUseAtlas);
+        noeud->setTexture(window()->createTextureFromImage(dessin, options));
+    }
+    // One texel per device pixel: the picture may overhang the item by less than a pixel.
+    noeud->setRect(QRectF(QPointF(0, 0), QSizeF(pixels) / ratio));
+    return noeud;
+}
+
+void DessinRastre::geometryChange(const QRectF &nouvelle, const QRectF &ancienne)
+{
+    QQuickItem::geometryChange(nouvelle, ancienne);
+    if (nouvelle.size() != ancienne.size())
+        update();
+}
+
+void DessinRastre::itemChange(ItemChange changement, const ItemChangeData &donnee)
+{
+    QQuickItem::itemChange(changement, donnee);
+    if (changement == ItemDevicePixelRatioHasChanged)
+        update();
+}
+
+} // namespace orvalune
