@@ -33,13 +33,15 @@ QSGNode *DessinRastre::updatePaintNode(QSGNode *ancien, UpdatePaintNodeData *)
         if (!noeud) {
             noeud = window()->createImageNode();
             noeud->setOwnsTexture(true);
-            noeud->setFiltering(QSGTexture::Linear);
+            // One texel per device pixel: sampling the nearest keeps the picture's own edges
+            // where the item falls between device pixels; a blend would blur them.
+            noeud->setFiltering(QSGTexture::Nearest);
         }
         const QQuickWindow::CreateTextureOptions options(QQuickWindow::TextureHasAlphaChannel |
                                                          QQuickWindow::TextureCanUseAtlas);
         noeud->setTexture(window()->createTextureFromImage(dessin, options));
     }
-    // One texel per device pixel: the picture may overhang the item by less than a pixel.
+    // The picture may overhang the item by less than a device pixel.
     noeud->setRect(QRectF(QPointF(0, 0), QSizeF(pixels) / ratio));
     return noeud;
 }
