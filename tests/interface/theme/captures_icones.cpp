@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTest>
 
 #include <cstdio>
@@ -57,6 +58,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "capture impossible : %s\n", argv[1]);
         return 1;
     }
-    std::printf("%s\n", argv[1]);
+    const bool logiciel =
+        fenetre.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    std::printf("%s (%s)\n", argv[1], logiciel ? "software" : "OpenGL");
     return 0;
 }
