@@ -37,9 +37,10 @@ QSGNode *DessinRastre::updatePaintNode(QSGNode *ancien, UpdatePaintNodeData *)
             // where the item falls between device pixels; a blend would blur them.
             noeud->setFiltering(QSGTexture::Nearest);
         }
-        const QQuickWindow::CreateTextureOptions options(QQuickWindow::TextureHasAlphaChannel |
-                                                         QQuickWindow::TextureCanUseAtlas);
-        noeud->setTexture(window()->createTextureFromImage(dessin, options));
+        // Not in the shared atlas: on the first screen the icons would be its only users, and its
+        // whole page (megabytes) would be allocated for a few small pictures.
+        noeud->setTexture(
+            window()->createTextureFromImage(dessin, QQuickWindow::TextureHasAlphaChannel));
     }
     // The picture may overhang the item by less than a device pixel.
     noeud->setRect(QRectF(QPointF(0, 0), QSizeF(pixels) / ratio));
