@@ -30,7 +30,8 @@ struct FormeIcone
                                 qreal epaisseur);
 
 // The icons of the screens (Icone.qml gives it its size and colour).
-class DessinIcone : public DessinRastre
+// The base is spelled with its namespace for the QML tools, which match it by that name.
+class DessinIcone : public orvalune::DessinRastre
 {
     Q_OBJECT
     QML_ELEMENT

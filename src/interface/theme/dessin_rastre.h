@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QQuickItem>
+#include <QtQmlIntegration>
 
 namespace orvalune {
 
@@ -12,6 +13,8 @@ namespace orvalune {
 class DessinRastre : public QQuickItem
 {
     Q_OBJECT
+    // Described to the QML tools, so that they know its subclasses for the items they are.
+    QML_ANONYMOUS
 
 public:
     explicit DessinRastre(QQuickItem *parent = nullptr);

@@ -9,7 +9,8 @@ namespace orvalune {
 
 // A rounded plate with a one-pixel border whose gradient runs along its diagonal, top left to
 // bottom right, which a Rectangle's gradient cannot do (the card's face).
-class PlaqueDegradee : public DessinRastre
+// The base is spelled with its namespace for the QML tools, which match it by that name.
+class PlaqueDegradee : public orvalune::DessinRastre
 {
     Q_OBJECT
     QML_ELEMENT
