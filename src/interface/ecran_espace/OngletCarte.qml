@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Shapes
 import Orvalune.Theme
 import Orvalune.EcranEspace
 import Orvalune.Noyau
@@ -54,35 +53,12 @@ PageOnglet {
                     rayon: faceCarte.r - 3
                 }
 
-                // A rounded rectangle whose gradient runs along the diagonal, top left to
-                // bottom right, which a Rectangle's gradient cannot do.
-                Shape {
+                PlaqueDegradee {
                     anchors.fill: parent
-                    layer.enabled: true
-                    layer.samples: 4
-                    ShapePath {
-                        strokeWidth: 1
-                        strokeColor: ThemeOrvalune.bordBoutonContour
-                        fillGradient: LinearGradient {
-                            x1: 0
-                            y1: 0
-                            x2: faceCarte.width
-                            y2: faceCarte.height
-                            GradientStop { position: 0; color: ThemeOrvalune.fondChamp }
-                            GradientStop { position: 1; color: ThemeOrvalune.surfaceCarte }
-                        }
-                        PathSvg {
-                            readonly property real w: faceCarte.width - 0.5
-                            readonly property real h: faceCarte.height - 0.5
-                            readonly property real r: faceCarte.r
-                            path: "M " + (r + 0.5) + " 0.5 H " + (w - r) + " A " + r + " " + r
-                                  + " 0 0 1 " + w + " " + (r + 0.5) + " V " + (h - r) + " A "
-                                  + r + " " + r + " 0 0 1 " + (w - r) + " " + h + " H "
-                                  + (r + 0.5) + " A " + r + " " + r + " 0 0 1 0.5 " + (h - r)
-                                  + " V " + (r + 0.5) + " A " + r + " " + r + " 0 0 1 "
-                                  + (r + 0.5) + " 0.5 Z"
-                        }
-                    }
+                    rayon: faceCarte.r
+                    bord: ThemeOrvalune.bordBoutonContour
+                    debut: ThemeOrvalune.fondChamp
+                    fin: ThemeOrvalune.surfaceCarte
                 }
 
                 ColumnLayout {
