@@ -92,10 +92,11 @@ Rectangle {
         // Title bar.
         Rectangle {
             Layout.fillWidth: true
-            implicitHeight: 56
+            implicitHeight: Math.max(56, barreTitre.implicitHeight + 8)
             color: ThemeOrvalune.bleuNuit
 
             RowLayout {
+                id: barreTitre
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 anchors.rightMargin: 4
@@ -115,7 +116,7 @@ Rectangle {
                     text: etatEspace.profil.prenom
                     color: ThemeOrvalune.orClair
                     font.pixelSize: ThemeOrvalune.tailleAccent
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
                 Item {
                     Layout.fillWidth: true
@@ -194,12 +195,22 @@ Rectangle {
         // Tab bar: one tab list, one stop of the Tab key (the tab shown); the arrows move
         // between tabs.
         Rectangle {
+            id: barreOnglets
             objectName: "listeOnglets"
             Layout.fillWidth: true
-            implicitHeight: 72
+            implicitHeight: Math.max(72, rangeeOnglets.implicitHeight + 1)
             color: ThemeOrvalune.surfaceCarte
             Accessible.role: Accessible.PageTabList
             Accessible.name: "Onglets"
+
+            readonly property bool etiquettesEntieres: {
+                for (let i = 0; i < onglets.count; ++i) {
+                    const bouton = onglets.itemAt(i)
+                    if (bouton !== null && !bouton.etiquetteEntiere)
+                        return false
+                }
+                return true
+            }
 
             Rectangle {
                 width: parent.width
@@ -208,6 +219,7 @@ Rectangle {
             }
 
             RowLayout {
+                id: rangeeOnglets
                 width: Math.min(parent.width, ThemeOrvalune.largeurColonneEspace)
                 height: parent.height - 1
                 x: (parent.width - width) / 2
@@ -225,6 +237,7 @@ Rectangle {
                         Layout.fillHeight: true
                         text: modelData.texte
                         icone: modelData.icone
+                        avecEtiquette: barreOnglets.etiquettesEntieres
                         choisi: etatEspace.onglet === modelData.onglet
                         onClicked: espace.allerA(index)
                         Keys.onLeftPressed: espace.allerA(index > 0 ? index - 1 : onglets.count - 1)
@@ -250,22 +263,38 @@ Rectangle {
             font.pixelSize: ThemeOrvalune.tailleLibelle
             wrapMode: Text.Wrap
         }
-        footer: RowLayout {
-            spacing: 8
-            Item { Layout.fillWidth: true }
+        // Both answers on one row at the right; one under the other when a larger text makes
+        // the row wider than the dialog.
+        footer: GridLayout {
+            id: reponses
+            readonly property bool enLigne:
+                annuler.implicitWidth + confirmer.implicitWidth + columnSpacing + 14 <= width
+            columns: enLigne ? 3 : 1
+            columnSpacing: 8
+            rowSpacing: 0
+            Item {
+                visible: reponses.enLigne
+                Layout.fillWidth: true
+            }
             BoutonTexte {
                 id: annuler
                 objectName: "annulerSortie"
                 text: "Annuler"
                 couleur: ThemeOrvalune.orClair
                 horizontalPadding: 8
+                Layout.alignment: Qt.AlignRight
+                Layout.maximumWidth: reponses.width - 14
+                Layout.rightMargin: reponses.enLigne ? 0 : 14
                 Layout.bottomMargin: 8
                 onClicked: confirmation.close()
             }
             BoutonTexte {
+                id: confirmer
                 objectName: "confirmerSortie"
                 text: "Se déconnecter"
                 horizontalPadding: 8
+                Layout.alignment: Qt.AlignRight
+                Layout.maximumWidth: reponses.width - 14
                 Layout.rightMargin: 14
                 Layout.bottomMargin: 8
                 onClicked: {

@@ -4,8 +4,9 @@ import Orvalune.Theme
 import Orvalune.EcranEspace
 
 // A row of a list of the espace: a name over its detail on the left, a figure on the right over
-// a second line that the row adds as its child. The name gives way first: it elides, while the
-// figures keep every digit and wrap when even the whole card is too narrow for them.
+// a second line that the row adds as its child. The name gives way first: it wraps onto more
+// lines, while the figures keep every digit and wrap when even the whole card is too narrow
+// for them.
 Cadre {
     id: ligne
 
@@ -31,7 +32,7 @@ Cadre {
                 color: ThemeOrvalune.texteClair
                 font.pixelSize: ThemeOrvalune.tailleLibelle
                 font.weight: ThemeOrvalune.graisseDemi
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
             Texte {
                 id: detail
@@ -39,7 +40,7 @@ Cadre {
                 Layout.fillWidth: true
                 color: ThemeOrvalune.texteAttenue
                 font.pixelSize: ThemeOrvalune.tailleLegende
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
         }
         ColumnLayout {

@@ -33,6 +33,10 @@ QtObject {
     // The widest the espace's pages and its tab bar grow: a wider window centres them.
     readonly property int largeurColonneEspace: 720
     readonly property color bordPuce: "#44D4AF37"            // brand gold at alpha 0x44
+    // A chip as seen (its hit area is at least cibleTactile): it holds a line of text.
+    readonly property int hauteurPuce: selonTexte(38)
+    // How far a chip's hit area reaches beyond the chip seen, above and below.
+    readonly property int debordPuce: Math.max(0, (cibleTactile - hauteurPuce) / 2)
 
     // The application font: its ten digits share one advance in every weight, so figures line
     // up without the font-feature switch that this Qt lacks. The application ships it, one face

@@ -229,7 +229,15 @@ private:
                     std::max(parent->property("contentWidth").toReal(), parent->width()),
                     std::max(parent->property("contentHeight").toReal(), parent->height()));
                 if (!etendue.adjusted(-1, -1, 1, 1).contains(dans))
-                    fautes << u"hors de ce que sa page fait défiler : "_s + decrire(element);
+                    fautes
+                        << u"hors de ce que sa page fait défiler (%1,%2 à %3,%4 sur %5×%6) : %7"_s
+                               .arg(dans.left())
+                               .arg(dans.top())
+                               .arg(dans.right())
+                               .arg(dans.bottom())
+                               .arg(etendue.width())
+                               .arg(etendue.height())
+                               .arg(decrire(element));
                 break;
             }
         }
