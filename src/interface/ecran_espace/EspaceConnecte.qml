@@ -95,14 +95,24 @@ Rectangle {
             implicitHeight: Math.max(56, barreTitre.implicitHeight + 8)
             color: ThemeOrvalune.bleuNuit
 
-            RowLayout {
+            // The name beside the brand while it fits there, else on a line of its own under it.
+            GridLayout {
                 id: barreTitre
+
+                readonly property bool nomEnLigne: marqueTitre.implicitWidth
+                        + prenomTitre.implicitWidth + actualiser.implicitWidth
+                        + 2 * columnSpacing <= width
+
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 anchors.rightMargin: 4
-                spacing: 10
+                columnSpacing: 10
+                rowSpacing: 0
 
                 Titre {
+                    id: marqueTitre
+                    Layout.row: 0
+                    Layout.column: 0
                     text: "ORVALUNE"
                     etiquette.color: ThemeOrvalune.cremeTitre
                     etiquette.font.pixelSize: ThemeOrvalune.tailleTitreBarre
@@ -110,7 +120,12 @@ Rectangle {
                     etiquette.font.letterSpacing: 3
                 }
                 Texte {
+                    id: prenomTitre
                     objectName: "prenomTitre"
+                    Layout.row: barreTitre.nomEnLigne ? 0 : 1
+                    Layout.column: barreTitre.nomEnLigne ? 1 : 0
+                    Layout.columnSpan: barreTitre.nomEnLigne ? 1 : 3
+                    Layout.bottomMargin: barreTitre.nomEnLigne ? 0 : 8
                     Layout.fillWidth: true
                     visible: etatEspace.profil.present
                     text: etatEspace.profil.prenom
@@ -119,11 +134,15 @@ Rectangle {
                     wrapMode: Text.Wrap
                 }
                 Item {
+                    Layout.row: 0
+                    Layout.column: 1
                     Layout.fillWidth: true
-                    visible: !etatEspace.profil.present
+                    visible: !etatEspace.profil.present || !barreTitre.nomEnLigne
                 }
                 ToolButton {
                     id: actualiser
+                    Layout.row: 0
+                    Layout.column: 2
                     objectName: "actualiser"
                     Accessible.name: "Actualiser"
                     ToolTip.text: "Actualiser"

@@ -192,8 +192,13 @@ private:
 
     void verifierTexte(QQuickItem *element)
     {
-        const qreal largeur = element->property("contentWidth").toReal();
-        const qreal hauteur = element->property("contentHeight").toReal();
+        // The text is laid out inside the item's padding.
+        const qreal largeur = element->property("contentWidth").toReal() +
+                              element->property("leftPadding").toReal() +
+                              element->property("rightPadding").toReal();
+        const qreal hauteur = element->property("contentHeight").toReal() +
+                              element->property("topPadding").toReal() +
+                              element->property("bottomPadding").toReal();
         if (element->property("truncated").toBool())
             fautes << u"élidé : "_s + decrire(element);
         // A field scrolls its own line sideways; its height must hold the line.
