@@ -10,6 +10,7 @@
 #include <cmath>
 
 #if defined(Q_OS_ANDROID)
+// Not yet built: no Android build of the client has run since this was written.
 #include <QJniObject>
 #include <QtCore/qnativeinterface.h>
 #elif defined(Q_OS_WIN)
@@ -28,6 +29,13 @@ winrt::Windows::UI::ViewManagement::UISettings &reglagesWindows()
 {
     static winrt::Windows::UI::ViewManagement::UISettings reglages;
     return reglages;
+}
+
+// Ends the watch when the instance goes: the settings object outlives it.
+winrt::Windows::UI::ViewManagement::UISettings::TextScaleFactorChanged_revoker &suiviWindows()
+{
+    static winrt::Windows::UI::ViewManagement::UISettings::TextScaleFactorChanged_revoker suivi;
+    return suivi;
 }
 #endif
 
@@ -48,14 +56,22 @@ FacteurTexte::FacteurTexte(QObject *parent)
 #elif defined(Q_OS_WIN)
     // Not yet built (see above). The event comes on a thread of WinRT's: the reading is done
     // again on this object's thread.
-    reglagesWindows().TextScaleFactorChanged([this](auto &&, auto &&) {
-        QMetaObject::invokeMethod(this, &FacteurTexte::relire, Qt::QueuedConnection);
-    });
+    suiviWindows() =
+        reglagesWindows().TextScaleFactorChanged(winrt::auto_revoke, [this](auto &&, auto &&) {
+            QMetaObject::invokeMethod(this, &FacteurTexte::relire, Qt::QueuedConnection);
+        });
 #else
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &FacteurTexte::suivreEcran);
     suivreEcran(QGuiApplication::primaryScreen());
 #endif
     relire();
+}
+
+FacteurTexte::~FacteurTexte()
+{
+#if defined(Q_OS_WIN)
+    suiviWindows().revoke();
+#endif
 }
 
 FacteurTexte *FacteurTexte::instance()

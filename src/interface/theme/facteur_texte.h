@@ -34,6 +34,7 @@ public:
     // The one instance, made on first use and owned by the application object.
     [[nodiscard]] static FacteurTexte *instance();
     static FacteurTexte *create(QQmlEngine *, QJSEngine *);
+    ~FacteurTexte() override;
 
     [[nodiscard]] qreal facteur() const { return m_facteur; }
     // What the platform asks for, before the range is applied.
