@@ -17,9 +17,41 @@ Cadre {
     // Under the figure, right-aligned.
     default property alias secondeLigne: droite.data
 
-    RowLayout {
+    // The figure beside the name while the name's and the detail's longest words fit beside it,
+    // under them (still at the right) once a larger text would split a word. Measured on the
+    // texts alone, not on the laid-out items, which the choice itself moves.
+    readonly property bool chiffreACote: Math.max(motLePlusLong(mesureTitre, titre.text),
+                                                  motLePlusLong(mesureDetail, detail.text))
+                                         + rangee.columnSpacing
+                                         + Math.ceil(mesureChiffre.advanceWidth(chiffre.text))
+                                         <= ligne.availableWidth
+
+    function motLePlusLong(mesure, texte) {
+        let largeur = 0
+        for (const mot of texte.split(/\s+/))
+            largeur = Math.max(largeur, mesure.advanceWidth(mot))
+        return Math.ceil(largeur)
+    }
+
+    FontMetrics {
+        id: mesureTitre
+        font: titre.font
+    }
+    FontMetrics {
+        id: mesureDetail
+        font: detail.font
+    }
+    FontMetrics {
+        id: mesureChiffre
+        font: chiffre.font
+    }
+
+    GridLayout {
+        id: rangee
         width: parent.width
-        spacing: 12
+        columns: ligne.chiffreACote ? 2 : 1
+        columnSpacing: 12
+        rowSpacing: 2
 
         ColumnLayout {
             Layout.fillWidth: true

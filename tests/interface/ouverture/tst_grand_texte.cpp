@@ -11,14 +11,19 @@
 #include "pilote.h"
 #include "serveur_test.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBoundaryFinder>
+#include <QTextOption>
 #include <cstdio>
 #include <memory>
 
@@ -41,6 +46,7 @@ class TestGrandTexte : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void cleanup();
 
     void leviersDeLaPlateforme_data();
@@ -92,7 +98,8 @@ bool herite(const QObject *objet, const char *classe)
 
 bool estUnTexte(const QQuickItem *element)
 {
-    return herite(element, "QQuickText") || herite(element, "QQuickTextInput");
+    return herite(element, "QQuickText") || herite(element, "QQuickTextInput") ||
+           herite(element, "QQuickTextEdit");
 }
 
 bool estUnControle(const QQuickItem *element)
@@ -210,6 +217,26 @@ private:
                           .arg(element->width())
                           .arg(element->height());
 
+        // A text that wraps at words breaks none: a word wider than its room would be split
+        // (figures, which may wrap anywhere, are left to the checks above).
+        const int retour = element->property("wrapMode").toInt();
+        if (retour == QTextOption::WordWrap ||
+            retour == QTextOption::WrapAtWordBoundaryOrAnywhere) {
+            const QFontMetricsF metriques(element->property("font").value<QFont>());
+            const qreal place = element->width() - element->property("leftPadding").toReal() -
+                                element->property("rightPadding").toReal();
+            // Between two places where a line may end (spaces, but also after a slash).
+            const QString texte = element->property("text").toString();
+            QTextBoundaryFinder coupures(QTextBoundaryFinder::Line, texte);
+            qsizetype debut = 0;
+            while (coupures.toNextBoundary() >= 0) {
+                const QString mot = texte.sliced(debut, coupures.position() - debut).trimmed();
+                debut = coupures.position();
+                if (metriques.horizontalAdvance(mot) > place + 1)
+                    fautes << u"mot coupé « %1 » : %2"_s.arg(mot, decrire(element));
+            }
+        }
+
         const QRectF zone = zonePeinte(element);
         // Inside the control that holds it, and reached: on view, or in a page that scrolls to it.
         bool defile = false;
@@ -289,6 +316,12 @@ void TestGrandTexte::initTestCase()
 {
     ApplicationOrvalune::installerPolices();
     QQuickStyle::setStyle(u"Material"_s);
+}
+
+// A layout that a larger text sends round in circles says so, and is then left half done.
+void TestGrandTexte::init()
+{
+    QTest::failOnWarning(QRegularExpression(u"loop detected|Binding loop"_s));
 }
 
 void TestGrandTexte::cleanup()
@@ -426,7 +459,8 @@ void TestGrandTexte::ecrans()
         ServeurTest serveur;
         Reponse lente = Reponse::json(
             "{\"version\": \"" + QByteArray(orvalune::configuration::versionApplication) + "\"}");
-        lente.attenteAvantTete = 1500ms;
+        // Long enough for a loaded machine to show the check's screen before the answer.
+        lente.attenteAvantTete = 3s;
         serveur.repondre("GET", chemins::version, lente);
         serveur.repondre("GET", chemins::types, Reponse::json(typesServis));
         serveur.repondre(
