@@ -14,6 +14,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -427,10 +429,11 @@ void TestGrandTexte::leviersDeLaPlateforme()
     processus.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(processus.waitForFinished(60000));
     QCOMPARE(processus.exitCode(), 0);
-    bool lu = false;
-    const qreal facteur = processus.readAllStandardOutput().trimmed().toDouble(&lu);
-    QVERIFY(lu);
-    QCOMPARE(facteur, attendu);
+    const QList<QByteArray> lu = processus.readAllStandardOutput().trimmed().split(' ');
+    QCOMPARE(lu.size(), 2);
+    QCOMPARE(lu.at(0).toDouble(), attendu);
+    // And the theme's running text follows.
+    QCOMPARE(lu.at(1).toInt(), qRound(14 * attendu));
 }
 
 void TestGrandTexte::ecrans_data()
@@ -548,9 +551,22 @@ void TestGrandTexte::ecrans()
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
-    // Started again by leviersDeLaPlateforme: says the factor the platform gives, and ends.
+    // Started again by leviersDeLaPlateforme: says the factor the platform gives and the
+    // theme's running text size, and ends.
     if (qEnvironmentVariableIsSet("ORVALUNE_DIRE_FACTEUR_TEXTE")) {
-        std::printf("%g\n", FacteurTexte::instance()->facteur());
+        QQmlEngine moteur;
+        moteur.addImportPath(u"qrc:/"_s);
+        QQmlComponent composant(&moteur);
+        composant.setData("import QtQml\nimport Orvalune.Theme\n"
+                          "QtObject { readonly property int corps: ThemeOrvalune.tailleCorps }",
+                          QUrl());
+        const std::unique_ptr<QObject> objet(composant.create());
+        if (!objet) {
+            std::fprintf(stderr, "%s\n", qPrintable(composant.errorString()));
+            return EXIT_FAILURE;
+        }
+        std::printf("%g %d\n", FacteurTexte::instance()->facteur(),
+                    objet->property("corps").toInt());
         return EXIT_SUCCESS;
     }
     TestGrandTexte test;
