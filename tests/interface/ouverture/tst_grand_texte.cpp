@@ -505,6 +505,9 @@ void TestGrandTexte::ecrans()
         releverEcran(pilote, u"code personnel"_s);
 
         serveur.repondre("POST", chemins::connexionMembre, Reponse::json(R"({"ok": true})"));
+        // Every resource of the espace answered, those with long names and wide figures below.
+        for (const orvalune::test::RessourceEspace &ressource : orvalune::test::ressourcesEspace)
+            serveur.repondre("GET", ressource.chemin, Reponse::json(donnee(ressource.reponse)));
         serveur.repondre("GET", chemins::etat, Reponse::json(etatServi));
         serveur.repondre("GET", chemins::marche, Reponse::json(marcheServi));
         serveur.repondre("GET", chemins::carte, Reponse::json(donnee(u"carte_active.json")));
