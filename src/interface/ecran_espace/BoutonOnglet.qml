@@ -13,8 +13,8 @@ TabButton {
 
     property string icone
     property bool choisi
-    // The bar shows every label or none (a label too wide for its tab even on two lines leaves
-    // the icons alone; the button still carries its name).
+    // The bar shows every label or none: a label with a word wider than its tab leaves the icons
+    // alone (each button still carries its name for assistive technology).
     property bool avecEtiquette: true
     // The label's every word fits the tab.
     readonly property bool etiquetteEntiere: etiquette.contentWidth <= etiquette.width + 0.5
