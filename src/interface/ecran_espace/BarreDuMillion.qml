@@ -26,7 +26,7 @@ Cadre {
             font.pixelSize: ThemeOrvalune.tailleLegende
             font.bold: true
             font.letterSpacing: 1
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
         }
         Texte {
             Accessible.ignored: true

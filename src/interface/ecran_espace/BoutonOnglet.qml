@@ -13,12 +13,17 @@ TabButton {
 
     property string icone
     property bool choisi
+    // The bar shows every label or none: a label with a word wider than its tab leaves the icons
+    // alone (each button still carries its name for assistive technology).
+    property bool avecEtiquette: true
+    // The label's every word fits the tab.
+    readonly property bool etiquetteEntiere: etiquette.contentWidth <= etiquette.width + 0.5
 
     checked: choisi
     // One stop of the Tab key for the whole tab list: the tab shown.
     focusPolicy: choisi ? Qt.StrongFocus : Qt.ClickFocus
     implicitWidth: 80
-    implicitHeight: 64
+    implicitHeight: Math.max(64, implicitContentHeight + 6)
     padding: 0
 
     Accessible.name: text
@@ -54,7 +59,12 @@ TabButton {
             }
         }
         Texte {
+            id: etiquette
+            width: bouton.width - 8
             anchors.horizontalCenter: parent.horizontalCenter
+            visible: bouton.avecEtiquette
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
             // The button already says it.
             Accessible.ignored: true
             text: bouton.text

@@ -92,16 +92,27 @@ Rectangle {
         // Title bar.
         Rectangle {
             Layout.fillWidth: true
-            implicitHeight: 56
+            implicitHeight: Math.max(56, barreTitre.implicitHeight + 8)
             color: ThemeOrvalune.bleuNuit
 
-            RowLayout {
+            // The name beside the brand while it fits there, else on a line of its own under it.
+            GridLayout {
+                id: barreTitre
+
+                readonly property bool nomEnLigne: marqueTitre.implicitWidth
+                        + prenomTitre.implicitWidth + actualiser.implicitWidth
+                        + 2 * columnSpacing <= width
+
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 anchors.rightMargin: 4
-                spacing: 10
+                columnSpacing: 10
+                rowSpacing: 0
 
                 Titre {
+                    id: marqueTitre
+                    Layout.row: 0
+                    Layout.column: 0
                     text: "ORVALUNE"
                     etiquette.color: ThemeOrvalune.cremeTitre
                     etiquette.font.pixelSize: ThemeOrvalune.tailleTitreBarre
@@ -109,20 +120,29 @@ Rectangle {
                     etiquette.font.letterSpacing: 3
                 }
                 Texte {
+                    id: prenomTitre
                     objectName: "prenomTitre"
+                    Layout.row: barreTitre.nomEnLigne ? 0 : 1
+                    Layout.column: barreTitre.nomEnLigne ? 1 : 0
+                    Layout.columnSpan: barreTitre.nomEnLigne ? 1 : 3
+                    Layout.bottomMargin: barreTitre.nomEnLigne ? 0 : 8
                     Layout.fillWidth: true
                     visible: etatEspace.profil.present
                     text: etatEspace.profil.prenom
                     color: ThemeOrvalune.orClair
                     font.pixelSize: ThemeOrvalune.tailleAccent
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
                 Item {
+                    Layout.row: 0
+                    Layout.column: 1
                     Layout.fillWidth: true
-                    visible: !etatEspace.profil.present
+                    visible: !etatEspace.profil.present || !barreTitre.nomEnLigne
                 }
                 ToolButton {
                     id: actualiser
+                    Layout.row: 0
+                    Layout.column: 2
                     objectName: "actualiser"
                     Accessible.name: "Actualiser"
                     ToolTip.text: "Actualiser"
@@ -194,12 +214,22 @@ Rectangle {
         // Tab bar: one tab list, one stop of the Tab key (the tab shown); the arrows move
         // between tabs.
         Rectangle {
+            id: barreOnglets
             objectName: "listeOnglets"
             Layout.fillWidth: true
-            implicitHeight: 72
+            implicitHeight: Math.max(72, rangeeOnglets.implicitHeight + 1)
             color: ThemeOrvalune.surfaceCarte
             Accessible.role: Accessible.PageTabList
             Accessible.name: "Onglets"
+
+            readonly property bool etiquettesEntieres: {
+                for (let i = 0; i < onglets.count; ++i) {
+                    const bouton = onglets.itemAt(i)
+                    if (bouton !== null && !bouton.etiquetteEntiere)
+                        return false
+                }
+                return true
+            }
 
             Rectangle {
                 width: parent.width
@@ -208,6 +238,7 @@ Rectangle {
             }
 
             RowLayout {
+                id: rangeeOnglets
                 width: Math.min(parent.width, ThemeOrvalune.largeurColonneEspace)
                 height: parent.height - 1
                 x: (parent.width - width) / 2
@@ -225,6 +256,7 @@ Rectangle {
                         Layout.fillHeight: true
                         text: modelData.texte
                         icone: modelData.icone
+                        avecEtiquette: barreOnglets.etiquettesEntieres
                         choisi: etatEspace.onglet === modelData.onglet
                         onClicked: espace.allerA(index)
                         Keys.onLeftPressed: espace.allerA(index > 0 ? index - 1 : onglets.count - 1)
@@ -250,22 +282,38 @@ Rectangle {
             font.pixelSize: ThemeOrvalune.tailleLibelle
             wrapMode: Text.Wrap
         }
-        footer: RowLayout {
-            spacing: 8
-            Item { Layout.fillWidth: true }
+        // Both answers on one row at the right; one under the other when a larger text makes
+        // the row wider than the dialog.
+        footer: GridLayout {
+            id: reponses
+            readonly property bool enLigne:
+                annuler.implicitWidth + confirmer.implicitWidth + columnSpacing + 14 <= width
+            columns: enLigne ? 3 : 1
+            columnSpacing: 8
+            rowSpacing: 0
+            Item {
+                visible: reponses.enLigne
+                Layout.fillWidth: true
+            }
             BoutonTexte {
                 id: annuler
                 objectName: "annulerSortie"
                 text: "Annuler"
                 couleur: ThemeOrvalune.orClair
                 horizontalPadding: 8
+                Layout.alignment: Qt.AlignRight
+                Layout.maximumWidth: reponses.width - 14
+                Layout.rightMargin: reponses.enLigne ? 0 : 14
                 Layout.bottomMargin: 8
                 onClicked: confirmation.close()
             }
             BoutonTexte {
+                id: confirmer
                 objectName: "confirmerSortie"
                 text: "Se déconnecter"
                 horizontalPadding: 8
+                Layout.alignment: Qt.AlignRight
+                Layout.maximumWidth: reponses.width - 14
                 Layout.rightMargin: 14
                 Layout.bottomMargin: 8
                 onClicked: {

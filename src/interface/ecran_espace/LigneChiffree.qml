@@ -4,8 +4,9 @@ import Orvalune.Theme
 import Orvalune.EcranEspace
 
 // A row of a list of the espace: a name over its detail on the left, a figure on the right over
-// a second line that the row adds as its child. The name gives way first: it elides, while the
-// figures keep every digit and wrap when even the whole card is too narrow for them.
+// a second line that the row adds as its child. The name gives way first: it wraps onto more
+// lines, while the figures keep every digit and wrap when even the whole card is too narrow
+// for them.
 Cadre {
     id: ligne
 
@@ -16,9 +17,41 @@ Cadre {
     // Under the figure, right-aligned.
     default property alias secondeLigne: droite.data
 
-    RowLayout {
+    // The figure beside the name while the name's and the detail's longest words fit beside it,
+    // under them (still at the right) once a larger text would split a word. Measured on the
+    // texts alone, not on the laid-out items, which the choice itself moves.
+    readonly property bool chiffreACote: Math.max(motLePlusLong(mesureTitre, titre.text),
+                                                  motLePlusLong(mesureDetail, detail.text))
+                                         + rangee.columnSpacing
+                                         + Math.ceil(mesureChiffre.advanceWidth(chiffre.text))
+                                         <= ligne.availableWidth
+
+    function motLePlusLong(mesure, texte) {
+        let largeur = 0
+        for (const mot of texte.split(/\s+/))
+            largeur = Math.max(largeur, mesure.advanceWidth(mot))
+        return Math.ceil(largeur)
+    }
+
+    FontMetrics {
+        id: mesureTitre
+        font: titre.font
+    }
+    FontMetrics {
+        id: mesureDetail
+        font: detail.font
+    }
+    FontMetrics {
+        id: mesureChiffre
+        font: chiffre.font
+    }
+
+    GridLayout {
+        id: rangee
         width: parent.width
-        spacing: 12
+        columns: ligne.chiffreACote ? 2 : 1
+        columnSpacing: 12
+        rowSpacing: 2
 
         ColumnLayout {
             Layout.fillWidth: true
@@ -31,7 +64,7 @@ Cadre {
                 color: ThemeOrvalune.texteClair
                 font.pixelSize: ThemeOrvalune.tailleLibelle
                 font.weight: ThemeOrvalune.graisseDemi
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
             Texte {
                 id: detail
@@ -39,7 +72,7 @@ Cadre {
                 Layout.fillWidth: true
                 color: ThemeOrvalune.texteAttenue
                 font.pixelSize: ThemeOrvalune.tailleLegende
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
         }
         ColumnLayout {

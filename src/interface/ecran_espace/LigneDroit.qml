@@ -34,7 +34,7 @@ Item {
             Layout.alignment: Qt.AlignTop
             nom: ligne.accorde ? "accorde" : "refuse"
             epaisseur: 1.8
-            taille: 22
+            taille: ThemeOrvalune.selonTexte(22)
             couleur: ligne.accorde ? ThemeOrvalune.vertGain : ThemeOrvalune.texteEstompe
         }
         ColumnLayout {

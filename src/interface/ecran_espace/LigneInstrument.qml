@@ -37,7 +37,7 @@ LigneChiffree {
             objectName: "sens"
             anchors.verticalCenter: parent.verticalCenter
             nom: ligne.sens > 0 ? "hausse" : ligne.sens < 0 ? "baisse" : "stable"
-            taille: 16
+            taille: ThemeOrvalune.selonTexte(16)
             couleur: ligne.couleurSens
         }
         Texte {

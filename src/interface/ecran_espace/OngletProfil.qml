@@ -43,9 +43,9 @@ Item {
                     width: parent.width
                     spacing: 14
                     Rectangle {
-                        implicitWidth: 56
-                        implicitHeight: 56
-                        radius: 28
+                        implicitWidth: ThemeOrvalune.selonTexte(56)
+                        implicitHeight: implicitWidth
+                        radius: implicitWidth / 2
                         color: ThemeOrvalune.fondChamp
                         Texte {
                             objectName: "initiale"
@@ -69,7 +69,7 @@ Item {
                             color: ThemeOrvalune.texteClair
                             font.pixelSize: ThemeOrvalune.tailleGrand
                             font.bold: true
-                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
                         }
                         Texte {
                             objectName: "pieces"

@@ -45,6 +45,10 @@ PageOnglet {
                     id: colonne
 
                     readonly property tableauDeBord t: onglet.tableau
+                    // Two figures side by side while their words fit; one under the other once a
+                    // larger text would break them.
+                    readonly property int colonnesChiffres:
+                        width >= ThemeOrvalune.selonTexte(300) ? 2 : 1
 
                     width: Math.min(defilement.width - 32, ThemeOrvalune.largeurColonneEspace)
                     x: (defilement.width - width) / 2
@@ -58,9 +62,11 @@ PageOnglet {
                         valeur: colonne.t.capitaux
                         devise: onglet.devise
                     }
-                    RowLayout {
+                    GridLayout {
                         width: parent.width
-                        spacing: 12
+                        columns: colonne.colonnesChiffres
+                        columnSpacing: 12
+                        rowSpacing: 12
                         Chiffre {
                             objectName: "aujourdhui"
                             Layout.fillWidth: true
@@ -84,9 +90,11 @@ PageOnglet {
                             devise: onglet.devise
                         }
                     }
-                    RowLayout {
+                    GridLayout {
                         width: parent.width
-                        spacing: 12
+                        columns: colonne.colonnesChiffres
+                        columnSpacing: 12
+                        rowSpacing: 12
                         Chiffre {
                             objectName: "liquidites"
                             Layout.fillWidth: true

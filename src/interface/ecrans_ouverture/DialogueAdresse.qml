@@ -34,30 +34,42 @@ Dialogue {
         Accessible.readOnly: true
     }
 
-    footer: Item {
-        implicitHeight: actions.implicitHeight + 16
+    // Both answers on one row at the right; one under the other when a larger text makes the
+    // row wider than the dialog.
+    footer: GridLayout {
+        id: actions
+        readonly property bool enLigne:
+            boutonCopier.implicitWidth + boutonFermer.implicitWidth + columnSpacing + 12 <= width
+        columns: enLigne ? 3 : 1
+        columnSpacing: 4
+        rowSpacing: 0
 
-        RowLayout {
-            id: actions
-            anchors.right: parent.right
-            anchors.rightMargin: 12
-            anchors.top: parent.top
-            spacing: 4
-
-            BoutonTexte {
-                id: boutonCopier
-                objectName: "boutonCopier"
-                text: "Copier"
-                onClicked: {
-                    PressePapiers.copier(dialogue.adresse)
-                    dialogue.close()
-                }
+        Item {
+            visible: actions.enLigne
+            Layout.fillWidth: true
+        }
+        BoutonTexte {
+            id: boutonCopier
+            objectName: "boutonCopier"
+            text: "Copier"
+            Layout.alignment: Qt.AlignRight
+            Layout.maximumWidth: actions.width - 12
+            Layout.rightMargin: actions.enLigne ? 0 : 12
+            Layout.bottomMargin: actions.enLigne ? 16 : 0
+            onClicked: {
+                PressePapiers.copier(dialogue.adresse)
+                dialogue.close()
             }
-            BoutonTexte {
-                objectName: "boutonFermer"
-                text: "Fermer"
-                onClicked: dialogue.close()
-            }
+        }
+        BoutonTexte {
+            id: boutonFermer
+            objectName: "boutonFermer"
+            text: "Fermer"
+            Layout.alignment: Qt.AlignRight
+            Layout.maximumWidth: actions.width - 12
+            Layout.rightMargin: 12
+            Layout.bottomMargin: 16
+            onClicked: dialogue.close()
         }
     }
 }

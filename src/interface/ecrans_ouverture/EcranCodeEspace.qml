@@ -63,14 +63,14 @@ Coquille {
         objectName: "typesDeCompte"
         model: ecran.types
         visible: ecran.types.length > 0
-        // The chips' hit areas are taller than the chips: the rows keep 8 pixels between the
-        // chips seen.
-        espacementVertical: 8 - (ThemeOrvalune.cibleTactile - 38)
+        // The chips' hit areas may be taller than the chips: the rows keep at least 8 pixels
+        // between the chips seen, and the hit areas never overlap.
+        espacementVertical: Math.max(0, 8 - 2 * ThemeOrvalune.debordPuce)
         Accessible.role: Accessible.Grouping
         Accessible.name: "Type de compte"
         Layout.fillWidth: true
-        Layout.topMargin: -(ThemeOrvalune.cibleTactile - 38) / 2
-        Layout.bottomMargin: 18 - (ThemeOrvalune.cibleTactile - 38) / 2
+        Layout.topMargin: -ThemeOrvalune.debordPuce
+        Layout.bottomMargin: 18 - ThemeOrvalune.debordPuce
 
         delegate: PuceType {
             required property typeDeCompte modelData

@@ -65,9 +65,9 @@ AbstractButton {
         spacing: 14
 
         Rectangle {
-            implicitWidth: 44
-            implicitHeight: 44
-            radius: 22
+            implicitWidth: ThemeOrvalune.selonTexte(44)
+            implicitHeight: implicitWidth
+            radius: implicitWidth / 2
             color: ThemeOrvalune.fondChamp
             Accessible.ignored: true
 
@@ -93,7 +93,7 @@ AbstractButton {
                 color: ThemeOrvalune.texteClair
                 font.pixelSize: ThemeOrvalune.tailleAccent
                 font.weight: ThemeOrvalune.graisseDemi
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 Accessible.ignored: true
                 Layout.fillWidth: true
             }
@@ -102,7 +102,7 @@ AbstractButton {
                 text: ligne.secondeLigne
                 color: ThemeOrvalune.texteAttenue
                 font.pixelSize: ThemeOrvalune.tailleNote
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 Accessible.ignored: true
                 Layout.fillWidth: true
             }

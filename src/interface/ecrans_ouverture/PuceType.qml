@@ -3,8 +3,8 @@ import QtQuick.Templates as T
 import Orvalune.Theme
 
 // One account type to choose: brand gold when chosen, field fill otherwise. It is a radio
-// button, so that assistive technology tells which type is chosen; the chip seen is 38 pixels
-// high inside a hit area of 48.
+// button, so that assistive technology tells which type is chosen; the chip seen
+// (ThemeOrvalune.hauteurPuce) sits inside a hit area at least ThemeOrvalune.cibleTactile high.
 T.RadioButton {
     id: puce
 
@@ -15,8 +15,8 @@ T.RadioButton {
     property bool choisie: false
 
     implicitWidth: libelle.implicitWidth + leftPadding + rightPadding
-    implicitHeight: ThemeOrvalune.cibleTactile
-    topInset: (ThemeOrvalune.cibleTactile - 38) / 2
+    implicitHeight: ThemeOrvalune.hauteurPuce + 2 * ThemeOrvalune.debordPuce
+    topInset: ThemeOrvalune.debordPuce
     bottomInset: topInset
     horizontalPadding: 16
     font.pixelSize: ThemeOrvalune.tailleCorps
@@ -42,7 +42,6 @@ T.RadioButton {
         color: puce.choisie ? ThemeOrvalune.bleuNuit : ThemeOrvalune.texteClair
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
         Accessible.ignored: true
     }
 

@@ -30,8 +30,10 @@ AbstractButton {
     readonly property color couleurLibelle: principale ? ThemeOrvalune.bleuNuit
                                                        : ThemeOrvalune.texteClair
 
-    implicitWidth: 74
-    implicitHeight: 60
+    // Drawn 74 by 60; a larger text makes the key taller to hold its digit, in the same
+    // proportions.
+    implicitHeight: Math.max(60, Math.ceil(metriques.height) + 4)
+    implicitWidth: Math.round(implicitHeight * 74 / 60)
     enabled: active
     // A click leaves the keyboard where it was; Tab and the arrows reach every key.
     focusPolicy: Qt.TabFocus
@@ -45,6 +47,11 @@ AbstractButton {
     Keys.onDownPressed: deplacer(0, 1)
 
     onClicked: surAppui()
+
+    FontMetrics {
+        id: metriques
+        font: touche.font
+    }
 
     contentItem: Item {
         Icone {

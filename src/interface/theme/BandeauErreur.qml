@@ -40,7 +40,7 @@ Rectangle {
             objectName: "iconeBandeau"
             nom: bandeau.style === "erreur" ? "erreur" : "ampoule"
             couleur: bandeau.couleur
-            taille: 22
+            taille: ThemeOrvalune.selonTexte(22)
             Layout.alignment: Qt.AlignTop
         }
 

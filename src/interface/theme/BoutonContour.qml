@@ -44,7 +44,7 @@ Button {
             Icone {
                 visible: bouton.nomIcone !== ""
                 nom: bouton.nomIcone
-                taille: 20
+                taille: ThemeOrvalune.selonTexte(20)
                 epaisseur: bouton.epaisseurIcone
                 couleur: ThemeOrvalune.orClair
             }
@@ -55,7 +55,7 @@ Button {
                 font: bouton.font
                 color: ThemeOrvalune.orClair
                 opacity: bouton.enabled ? 1 : 0.45
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
         }

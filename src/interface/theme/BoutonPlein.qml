@@ -41,7 +41,7 @@ Button {
             Icone {
                 visible: bouton.nomIcone !== ""
                 nom: bouton.nomIcone
-                taille: 20
+                taille: ThemeOrvalune.selonTexte(20)
                 couleur: ThemeOrvalune.bleuNuit
             }
             Texte {
@@ -52,8 +52,6 @@ Button {
                 color: ThemeOrvalune.bleuNuit
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
                 Layout.fillWidth: true
             }
         }

@@ -14,7 +14,8 @@ Button {
     property string nomIcone
     property color couleur: ThemeOrvalune.or
 
-    implicitHeight: ThemeOrvalune.cibleTactile
+    implicitHeight: Math.max(ThemeOrvalune.cibleTactile,
+                             implicitContentHeight + topPadding + bottomPadding)
     topInset: 0
     bottomInset: 0
     horizontalPadding: 12
@@ -31,7 +32,7 @@ Button {
         Icone {
             visible: bouton.nomIcone !== ""
             nom: bouton.nomIcone
-            taille: 20
+            taille: ThemeOrvalune.selonTexte(20)
             couleur: bouton.couleur
         }
         Texte {
@@ -41,7 +42,7 @@ Button {
             font: bouton.font
             color: bouton.couleur
             opacity: bouton.enabled ? 1 : 0.45
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
     }

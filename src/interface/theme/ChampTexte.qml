@@ -44,7 +44,7 @@ T.TextField {
         color: champ.placeholderTextColor
         horizontalAlignment: champ.horizontalAlignment
         verticalAlignment: champ.verticalAlignment
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
         renderType: champ.renderType
         Accessible.ignored: true
         visible: !champ.length && !champ.preeditText

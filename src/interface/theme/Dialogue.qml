@@ -35,6 +35,7 @@ Dialog {
         etiquette.font.pixelSize: dialogue.tailleTitre
         etiquette.font.weight: ThemeOrvalune.graisseGras
         etiquette.padding: 22
+        etiquette.wrapMode: Text.Wrap
         etiquette.bottomPadding: 0
     }
 }

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Orvalune.Theme
 
 // The palette, by role, and the settings of the controls. Screens name colours by role only.
 QtObject {
@@ -32,6 +33,10 @@ QtObject {
     // The widest the espace's pages and its tab bar grow: a wider window centres them.
     readonly property int largeurColonneEspace: 720
     readonly property color bordPuce: "#44D4AF37"            // brand gold at alpha 0x44
+    // A chip as seen (its hit area is at least cibleTactile): it holds a line of text.
+    readonly property int hauteurPuce: selonTexte(38)
+    // How far a chip's hit area reaches beyond the chip seen, above and below.
+    readonly property int debordPuce: Math.max(0, (cibleTactile - hauteurPuce) / 2)
 
     // The application font: its ten digits share one advance in every weight, so figures line
     // up without the font-feature switch that this Qt lacks. The application ships it, one face
@@ -46,22 +51,33 @@ QtObject {
     readonly property int graisseGras: Font.Bold
     readonly property int graisseExtra: Font.Black
 
-    // Text sizes in pixels, by the role each plays. Screens name sizes by role only.
-    readonly property int tailleSurtitre: 11        // capitals over a group, a badge
-    readonly property int tailleLegende: 12         // a caption, a tab's label, a row's second line
-    readonly property int tailleNote: 13            // a note beside the text, a diagnostic line
-    readonly property int tailleCorps: 14           // running text: the application's own size
-    readonly property int tailleLibelle: 15         // a button's label, a row's first line
-    readonly property int tailleAccent: 16          // a field, the main button, a name
-    readonly property int tailleTitreCarte: 17      // a card's title, a figure's amount
-    readonly property int tailleTitreBarre: 18      // the top bar's title, a small dialog's title
-    readonly property int tailleInitiale: 19        // a member's initial in its circle
-    readonly property int tailleTitreDialogue: 20   // a confirmation dialog's title
-    readonly property int tailleGrand: 22           // a code being typed, a card's number, a name on view
-    readonly property int tailleTitreEcran: 24      // a screen's title, the profile's initial
-    readonly property int tailleTouche: 26          // a keypad's digit, the brand's name
-    readonly property int tailleGrandChiffre: 32    // the one figure a tab leads with
-    readonly property int tailleMarque: 40          // the brand's letter
+    // The platform's text size (FacteurTexte): every text size below is multiplied by it, and so
+    // is every length that holds a line of text (selonTexte). Drawn sizes (the brand mark, the
+    // code's dots, icons beside no text) stay as they are.
+    readonly property real facteurTexte: FacteurTexte.facteur
+
+    // A length drawn for text at its own size, at the platform's text size.
+    function selonTexte(pixels) {
+        return Math.round(pixels * facteurTexte)
+    }
+
+    // Text sizes in pixels at the platform's text size, by the role each plays. Screens name
+    // sizes by role only.
+    readonly property int tailleSurtitre: selonTexte(11)        // capitals over a group, a badge
+    readonly property int tailleLegende: selonTexte(12)         // a caption, a tab's label, a row's second line
+    readonly property int tailleNote: selonTexte(13)            // a note beside the text, a diagnostic line
+    readonly property int tailleCorps: selonTexte(14)           // running text: the application's own size
+    readonly property int tailleLibelle: selonTexte(15)         // a button's label, a row's first line
+    readonly property int tailleAccent: selonTexte(16)          // a field, the main button, a name
+    readonly property int tailleTitreCarte: selonTexte(17)      // a card's title, a figure's amount
+    readonly property int tailleTitreBarre: selonTexte(18)      // the top bar's title, a small dialog's title
+    readonly property int tailleInitiale: selonTexte(19)        // a member's initial in its circle
+    readonly property int tailleTitreDialogue: selonTexte(20)   // a confirmation dialog's title
+    readonly property int tailleGrand: selonTexte(22)           // a code being typed, a card's number, a name on view
+    readonly property int tailleTitreEcran: selonTexte(24)      // a screen's title, the profile's initial
+    readonly property int tailleTouche: selonTexte(26)          // a keypad's digit, the brand's name
+    readonly property int tailleGrandChiffre: selonTexte(32)    // the one figure a tab leads with
+    readonly property int tailleMarque: 40                    // the brand's letter, drawn in its mark: a picture, not text
 
     // Same colour at another opacity (0..1), for tints of a role.
     function teinte(couleur, opacite) {

@@ -2,11 +2,13 @@
 // application, driven against the loopback test server, its window grabbed as PNG files; the
 // way in by touch, then by keyboard only, to the end of the dashboard.
 //   capture_ouverture <folder>   writes <folder>/telephone/*.png and <folder>/portable/*.png
+//   ORVALUNE_FACTEUR_TEXTE=<f>   the platform's text size taken as f (1 to 2) instead of read
 
 #include "application_orvalune.h"
 #include "chemins_api.h"
 #include "configuration.h"
 #include "donnees_test.h"
+#include "facteur_texte.h"
 #include "pilote.h"
 #include "serveur_test.h"
 
@@ -259,6 +261,9 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     ApplicationOrvalune::installerPolices();
     QQuickStyle::setStyle(u"Material"_s);
+    if (qEnvironmentVariableIsSet("ORVALUNE_FACTEUR_TEXTE"))
+        orvalune::FacteurTexte::instance()->imposer(
+            qEnvironmentVariable("ORVALUNE_FACTEUR_TEXTE").toDouble());
     const QString dossier = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"captures"_s;
 
     for (const auto &[nom, taille] :

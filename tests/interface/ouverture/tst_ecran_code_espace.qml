@@ -257,15 +257,18 @@ TestCase {
                 .map(id => element(ecran, "type_" + id))
         tryVerify(() => rangees.height > puces[0].height)
 
-        // Group the choices by line, then check that each line is centred and 8 pixels apart.
+        // Group the choices by line, then check that each line is centred and the lines at least
+        // 8 pixels apart.
         const lignes = {}
         for (const puce of puces)
             (lignes[puce.y] = lignes[puce.y] ?? []).push(puce)
         const ys = Object.keys(lignes).map(Number).sort((a, b) => a - b)
         verify(ys.length >= 2, "the five choices do not fit on one line of a phone")
-        // 8 pixels between the chips seen, each inside a hit area of 48 pixels.
+        // At least 8 pixels between the chips seen, each inside a hit area of 48 pixels, and no
+        // two hit areas overlapping.
         verify(puces[0].height >= 48)
-        compare(ys[1] - ys[0], puces[0].height - puces[0].topInset - puces[0].bottomInset + 8)
+        verify(ys[1] - ys[0] >= puces[0].height - puces[0].topInset - puces[0].bottomInset + 8)
+        verify(ys[1] - ys[0] >= puces[0].height)
         for (const y of ys) {
             const ligne = lignes[y].sort((a, b) => a.x - b.x)
             const gauche = ligne[0].x

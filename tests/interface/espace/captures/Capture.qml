@@ -14,7 +14,7 @@ ApplicationWindow {
     visible: true
     color: ThemeOrvalune.bleuNuit
     font.family: ThemeOrvalune.police
-    font.pixelSize: 14
+    font.pixelSize: ThemeOrvalune.tailleCorps
     Material.theme: Material.Dark
     Material.primary: ThemeOrvalune.bleuNuit
     Material.accent: ThemeOrvalune.or

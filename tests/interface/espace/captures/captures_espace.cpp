@@ -3,6 +3,7 @@
 // test: it asserts nothing. scripts/captures runs it after the opening screens.
 //
 //   captures_espace <dossier>
+//   ORVALUNE_FACTEUR_TEXTE=<f>   the platform's text size taken as f (1 to 2) instead of read
 //
 // Starts the demo server in-process and opens FAMILLE-DEMO twice: as Camille (a parent; no update
 // on offer) and as Léo (a minor with a frozen card; an update on offer). Writes
@@ -10,6 +11,7 @@
 // (5-clavier: the focus ring where the keyboard stands).
 
 #include "application_orvalune.h"
+#include "facteur_texte.h"
 #include "ouverture.h"
 #include "pilote.h"
 #include "serveur_demo_en_cours.h"
@@ -155,6 +157,9 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     orvalune::ApplicationOrvalune::installerPolices();
+    if (qEnvironmentVariableIsSet("ORVALUNE_FACTEUR_TEXTE"))
+        orvalune::FacteurTexte::instance()->imposer(
+            qEnvironmentVariable("ORVALUNE_FACTEUR_TEXTE").toDouble());
 
     const QString dossier = application.arguments().value(1, QStringLiteral("captures"));
     const bool camille = capturerMembre(dossier, QStringLiteral("camille"), QStringLiteral("2468"),

@@ -103,8 +103,8 @@ Item {
             verify(liste.currentItem.activeFocus)
         }
 
-        // At the narrowest window a price keeps every digit: the name gives way first, and a
-        // price wider than the card wraps inside it.
+        // At the narrowest window a price keeps every digit: the name gives way first, onto more
+        // lines, and a price wider than the card wraps inside it.
         function test_prixJamaisCoupe() {
             Banc.repondre(Donnees.chemins.marche, Donnees.texte({ instruments: [
                 { symbole: "LONG", nom: "Un instrument au nom bien trop long pour une ligne",
@@ -123,7 +123,9 @@ Item {
                 verify(prix.contentWidth <= ligne.width, prix.text)
                 verify(ligne.Accessible.name.indexOf(prix.text) >= 0)
             }
-            verify(findChild(liste.itemAtIndex(0), "nom").truncated)
+            const nom = findChild(liste.itemAtIndex(0), "nom")
+            verify(!nom.truncated)
+            verify(nom.lineCount > 1)
             verify(findChild(liste.itemAtIndex(1), "prix").lineCount >= 1)
         }
 
