@@ -27,6 +27,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextOption>
 #include <cstdio>
+#include <future>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -460,11 +461,17 @@ void TestGrandTexte::ecrans()
 
     {
         ServeurTest serveur;
-        Reponse lente = Reponse::json(
+        const Reponse version = Reponse::json(
             "{\"version\": \"" + QByteArray(orvalune::configuration::versionApplication) + "\"}");
-        // Long enough for a loaded machine to show the check's screen before the answer.
-        lente.attenteAvantTete = 3s;
-        serveur.repondre("GET", chemins::version, lente);
+        // The version's answer waits until the check's screen has been walked, however loaded
+        // the machine; it goes at the latest when `porte` is gone (a failed test) or after 20 s.
+        auto porte = std::make_shared<std::promise<void>>();
+        serveur.repondre(
+            "GET", chemins::version,
+            [ouverte = porte->get_future().share(), version](const orvalune::test::RequeteRecue &) {
+                ouverte.wait_for(20s);
+                return version;
+            });
         serveur.repondre("GET", chemins::types, Reponse::json(typesServis));
         serveur.repondre(
             "POST", chemins::espace,
@@ -482,6 +489,7 @@ void TestGrandTexte::ecrans()
         verification.parcourir(pilote.fenetre()->contentItem(), nullptr);
         for (const QString &faute : std::as_const(verification.fautes))
             m_fautes << u"vérification : "_s + faute;
+        porte->set_value();
 
         QVERIFY(pilote.attendreEcran(u"ecranCodeEspace"_s));
         releverEcran(pilote, u"code d’espace"_s);
