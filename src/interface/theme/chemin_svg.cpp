@@ -3,6 +3,8 @@
 #include <QLineF>
 #include <QTransform>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -129,20 +131,38 @@ void ajouterArc(QPainterPath &chemin, qreal rx, qreal ry, qreal rotation, bool g
     else if (sens && delta < 0)
         delta += 2 * std::numbers::pi;
 
+    // Radii so large that their squares overflow leave no centre to turn around, and QPainterPath
+    // drops a point with a coordinate beyond 1e128 (with a warning): either way the end point is
+    // still reached, in a straight line, as with a zero radius.
+    const auto horsPlan = [](QPointF p) {
+        return !(std::abs(p.x()) < 1e128) || !(std::abs(p.y()) < 1e128);
+    };
+    if (!std::isfinite(delta) || horsPlan(QPointF(cx, cy)) || horsPlan(QPointF(rx, ry))) {
+        chemin.lineTo(fin);
+        return;
+    }
+    // At most four curves: |delta| is at most a full turn.
     const int segments = std::max(1, int(std::ceil(std::abs(delta) / (std::numbers::pi / 2))));
     const qreal pas = delta / segments;
     const qreal k = 4.0 / 3.0 * std::tan(pas / 4);
     const QTransform versPlan = QTransform().translate(cx, cy).rotateRadians(phi).scale(rx, ry);
+    std::array<QPointF, 12> points;
     qreal t = theta1;
     for (int i = 0; i < segments; ++i) {
         const qreal c1 = std::cos(t), s1 = std::sin(t);
         const qreal c2 = std::cos(t + pas), s2 = std::sin(t + pas);
-        const QPointF p1 = versPlan.map(QPointF(c1 - k * s1, s1 + k * c1));
-        const QPointF p2 = versPlan.map(QPointF(c2 + k * s2, s2 - k * c2));
-        const QPointF p3 = i == segments - 1 ? fin : versPlan.map(QPointF(c2, s2));
-        chemin.cubicTo(p1, p2, p3);
+        points[3 * i] = versPlan.map(QPointF(c1 - k * s1, s1 + k * c1));
+        points[3 * i + 1] = versPlan.map(QPointF(c2 + k * s2, s2 - k * c2));
+        points[3 * i + 2] = i == segments - 1 ? fin : versPlan.map(QPointF(c2, s2));
         t += pas;
     }
+    const auto fin3 = points.begin() + 3 * segments;
+    if (std::any_of(points.begin(), fin3, horsPlan)) {
+        chemin.lineTo(fin);
+        return;
+    }
+    for (auto p = points.begin(); p != fin3; p += 3)
+        chemin.cubicTo(p[0], p[1], p[2]);
 }
 
 } // namespace

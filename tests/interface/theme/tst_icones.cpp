@@ -134,6 +134,10 @@ private Q_SLOTS:
             << u"M3 12A9 9 0 1121 12"_s << true << QRectF(3, 3, 18, 9);
         QTest::addRow("rayon trop court, agrandi")
             << u"M0 0 A1 1 0 0 1 10 0"_s << true << QRectF(0, -5, 10, 5);
+        QTest::addRow("très grand rayon, presque droit")
+            << u"M0 0 A1e6 1e6 0 0 1 10 0"_s << true << QRectF(0, 0, 10, 0);
+        QTest::addRow("rayons dont le carré déborde, droit")
+            << u"M0 0 A1e200 1e200 0 0 1 10 0"_s << true << QRectF(0, 0, 10, 0);
         QTest::addRow("courbe") << u"M0 0 C0 10 10 10 10 0"_s << true << QRectF(0, 0, 10, 7.5);
         QTest::addRow("exposant, signe collé")
             << u"M1e1 2 L-5-2"_s << true << QRectF(-5, -2, 15, 4);
