@@ -172,38 +172,22 @@ DessinIcone::DessinIcone(QQuickItem *parent)
 
 void DessinIcone::setNom(const QString &nom)
 {
-    if (nom == m_nom)
-        return;
-    m_nom = nom;
-    redessiner();
-    Q_EMIT nomChanged();
+    changer(m_nom, nom, &DessinIcone::nomChanged);
 }
 
 void DessinIcone::setCouleur(const QColor &couleur)
 {
-    if (couleur == m_couleur)
-        return;
-    m_couleur = couleur;
-    redessiner();
-    Q_EMIT couleurChanged();
+    changer(m_couleur, couleur, &DessinIcone::couleurChanged);
 }
 
 void DessinIcone::setEpaisseur(qreal epaisseur)
 {
-    if (epaisseur == m_epaisseur)
-        return;
-    m_epaisseur = epaisseur;
-    redessiner();
-    Q_EMIT epaisseurChanged();
+    changer(m_epaisseur, epaisseur, &DessinIcone::epaisseurChanged);
 }
 
 void DessinIcone::setPlein(bool plein)
 {
-    if (plein == m_plein)
-        return;
-    m_plein = plein;
-    redessiner();
-    Q_EMIT pleinChanged();
+    changer(m_plein, plein, &DessinIcone::pleinChanged);
 }
 
 QImage DessinIcone::image(QSize pixels) const

@@ -25,6 +25,16 @@ protected:
     [[nodiscard]] virtual QImage image(QSize pixels) const = 0;
     // What the picture shows has changed.
     void redessiner();
+    // A property's setter: stores `valeur`, redraws and emits `signal`, only when it differs.
+    template <typename T, typename Derive>
+    void changer(T &membre, const T &valeur, void (Derive::*signal)())
+    {
+        if (membre == valeur)
+            return;
+        membre = valeur;
+        redessiner();
+        Q_EMIT(static_cast<Derive *>(this)->*signal)();
+    }
 
     QSGNode *updatePaintNode(QSGNode *ancien, UpdatePaintNodeData *) override;
     void geometryChange(const QRectF &nouvelle, const QRectF &ancienne) override;

@@ -12,34 +12,24 @@ PlaqueDegradee::PlaqueDegradee(QQuickItem *parent)
 {
 }
 
-template <typename T>
-void PlaqueDegradee::changer(T &membre, const T &valeur)
-{
-    if (membre == valeur)
-        return;
-    membre = valeur;
-    redessiner();
-    Q_EMIT apparenceChanged();
-}
-
 void PlaqueDegradee::setRayon(qreal rayon)
 {
-    changer(m_rayon, rayon);
+    changer(m_rayon, rayon, &PlaqueDegradee::apparenceChanged);
 }
 
 void PlaqueDegradee::setBord(const QColor &bord)
 {
-    changer(m_bord, bord);
+    changer(m_bord, bord, &PlaqueDegradee::apparenceChanged);
 }
 
 void PlaqueDegradee::setDebut(const QColor &debut)
 {
-    changer(m_debut, debut);
+    changer(m_debut, debut, &PlaqueDegradee::apparenceChanged);
 }
 
 void PlaqueDegradee::setFin(const QColor &fin)
 {
-    changer(m_fin, fin);
+    changer(m_fin, fin, &PlaqueDegradee::apparenceChanged);
 }
 
 QImage PlaqueDegradee::image(QSize pixels) const

@@ -38,9 +38,6 @@ protected:
     [[nodiscard]] QImage image(QSize pixels) const override;
 
 private:
-    template <typename T>
-    void changer(T &membre, const T &valeur);
-
     qreal m_rayon = 0;
     QColor m_bord = Qt::transparent;
     QColor m_debut = Qt::transparent;
